@@ -253,12 +253,17 @@ long long odfTwips(const TFont& font, double lineHeight = 0) {
     const long long em = layoutEm(font);
     long long twips = std::min<long long>(20LL * font.Size(), em * 12 / 5);
     if (lineHeight > 0) {
-        // The face's height per em, Chinese text's face included.
+        // The height per em of a line holding both faces, as the reader stacks them: the higher
+        // ascent over the lower descent (Courier New's face under the Chinese one's taller
+        // ascent: 1.2 em, against 1.13 for either alone).
         const OdfFaces faces = odfFaces(font);
-        double perEm = 0;
+        double ascent = 0, descent = 0;
         for (const std::string& face : {faces.Latin, faces.Asian})
-            if (const auto m = TFontMeasurer::Get(face, font.Style(), 1000))
-                perEm = std::max(perEm, m->Metrics().Height / 1000.0);
+            if (const auto m = TFontMeasurer::Get(face, font.Style(), 1000)) {
+                ascent = std::max(ascent, m->Metrics().Ascent / 1000.0);
+                descent = std::max(descent, m->Metrics().Descent / 1000.0);
+            }
+        const double perEm = ascent + descent;
         if (perEm > 0)
             twips = std::min(twips, static_cast<long long>(lineHeight * 72 / 96 / perEm * 20));
     }

@@ -3,11 +3,13 @@
 // continuous output, a cancelled run), failures through the silent mode without a package
 // folder left behind, the options dialog, and what LibreOffice shows of the fixture.
 
+#include "engine/draw_text.h"
 #include "export/odf_export.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -1436,6 +1438,55 @@ TEST_F(OdfExports, ReadersGetOurLayoutsSizesLineHeightsAndPrintRange) {
     // Six memos, each a row and the gap below it; the last gap holds nothing.
     EXPECT_TRUE(Has(sheet, "table:print-ranges=\"Table.A1:Table.A11\"")) << sheet;
     EXPECT_FALSE(Has(text, "table:print-ranges"));
+}
+
+// A sheet's cell spaces its lines by its faces' own height, a line holding Chinese and Latin
+// text by the higher ascent over the lower descent of the two: Courier New beside the Chinese
+// face is 1.2 em, either alone 1.13. Sized for one face, a memo as tight as a dot-matrix page's
+// (12 pt lines 17 units apart) set each line lower than ours and the cell cut its last one. In
+// Calc's print the last line stands no further below the first than ours does.
+TEST_F(OdfExports, MixedLinesInASheetsCellStandNoFurtherApartThanOurs) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* face;
+        int size;
+        double spacing;
+    };
+    const Case cases[] = {{"Courier New", 12, 0}, {"Courier New", 9, 1}, {"Courier New", 14, 2},
+                          {"Arial", 10, 0},       {"宋体", 11, 0},      {"Times New Roman", 12, 1}};
+    constexpr int kLines = 6;
+    TpgwReportPage* page = NewPage();
+    double top = 20;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        std::string text;
+        for (int l = 0; l < kLines; ++l)
+            text += (l ? "\r\n" : "") + std::string("M") + std::to_string(c) + "L" +
+                    std::to_string(l) + "x 都湘 kepesene";
+        const double pitch = TpgwDrawText::LinePitch(cases[c].size, cases[c].spacing);
+        TpgwMemoView* memo = Memo(page, 40, top, 300, kLines * pitch + 4, text);
+        memo->Font()->SetName(cases[c].face);
+        memo->Font()->SetSize(cases[c].size);
+        memo->SetLineSpacing(cases[c].spacing);
+        top += kLines * pitch + 20;
+    }
+    const std::string pdf = ReaderPdf(*ods, "mixed");
+    ASSERT_FALSE(pdf.empty());
+    const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
+    static const std::regex box(R"re(yMin="(-?[\d.]+)"[^>]*>(M\d+L\d+x)<)re");
+    std::map<std::string, double> tops;
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), box);
+         it != std::sregex_iterator(); ++it)
+        tops[(*it)[2]] = std::stod((*it)[1]);
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(std::string(cases[c].face) + " " + std::to_string(cases[c].size));
+        // Over the memo's lines, within the reader's rounding of each to its own units.
+        const double ours = TpgwDrawText::LinePitch(cases[c].size, cases[c].spacing) * 0.75;
+        const std::string first = "M" + std::to_string(c) + "L0x";
+        const std::string last = "M" + std::to_string(c) + "L" + std::to_string(kLines - 1) + "x";
+        ASSERT_TRUE(tops.count(first) && tops.count(last)) << words;
+        EXPECT_LE(tops[last] - tops[first], (kLines - 1) * ours + 0.3);
+    }
 }
 
 // Memos filling their width, as a letter's memo does, each as tall as its lines: every line our
