@@ -1128,11 +1128,6 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // line and text stand where ours do.
     const std::int64_t raisedTop = pass.Raised;
     const std::int64_t base = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
-    const std::int64_t line = doubleLineBelow(pass, r);
-    const std::int64_t raise =
-        std::max<std::int64_t>(0, std::min(3 * line / 2, base + raisedTop - 15));
-    const std::int64_t h = base + raisedTop - raise;
-    pass.Raised = raise;
     // The reader moves the text of every cell of the row down by the widest double line along
     // the row's top, not only the text under that line: a label beside a memo framed double
     // lost all but its top to the row's exact height.
@@ -1167,6 +1162,32 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         ownTopTwips = std::max({fromAbove, thinnest, kThinnestDoubleTwips});
         topLine = std::max(fromAbove, std::min(ownTop, ownTopTwips));
     }
+    // The edge below goes up no further than the text of the cells ending in the row can give
+    // up: their text stands under the row's top line, and a double-framed heading lost its
+    // foot, or the row under it its text, to the edge it had to keep.
+    std::int64_t spare = std::numeric_limits<std::int64_t>::max();
+    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+        const int index = m.Cell(c, r);
+        const TpgwIEMObject* object = m.ObjectById(index);
+        if (!object || !accepts(pass.Kind, *object)) continue;
+        int col, first, colSpan, rowSpan;
+        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+        if (first + rowSpan != r + 1) continue;
+        const std::int64_t height = rounded((m.YPosition(r + 1) - m.YPosition(first)) * factor_);
+        const std::optional<std::int64_t> room = roomBelowLines(*object, height);
+        // A text too long for its box loses its foot in ours as well.
+        if (!room || *room < 0) continue;
+        const std::int64_t gap = textGap(*object->Style);
+        // Under the row's top line, where the raised edge and the top gap no longer hold it.
+        const std::int64_t moved =
+            first == r ? std::max<std::int64_t>(0, 3 * topLine - raisedTop - gap) : 0;
+        spare = std::min(spare, *room - moved);
+    }
+    const std::int64_t line = doubleLineBelow(pass, r);
+    const std::int64_t raise = std::max<std::int64_t>(
+        0, std::min({3 * line / 2, base + raisedTop - 15, spare}));
+    const std::int64_t h = base + raisedTop - raise;
+    pass.Raised = raise;
     PendingRow row;
     row.Height = h;
     row.Pieces.emplace_back();
@@ -1289,10 +1310,13 @@ std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) con
             if (!object || !accepts(pass.Kind, *object)) continue;
             int col, first, colSpan, rowSpan;
             m.ObjectPlacement(index, col, first, colSpan, rowSpan);
-            // A box framed double all round keeps its room: the reader moves its text down by
-            // its top line already.
             const bool ends = at == row && first + rowSpan == row + 1;
-            if (ends && drawsDouble(object, ftTop) && drawsDouble(object, ftBottom)) return 0;
+            // A box framed double all round whose text's room is not known (a picture, an empty
+            // box, rich text) keeps its room: the reader moves it down by its top line already.
+            // Plain text gives up what it can spare (writeRow).
+            if (ends && drawsDouble(object, ftTop) && drawsDouble(object, ftBottom) &&
+                !roomBelowLines(*object, 0))
+                return 0;
             const bool edge = ends
                                   ? drawsDouble(object, ftBottom)
                                   : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);

@@ -1192,7 +1192,8 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
 
 // A framed heading over a row of text, as a ledger's headings stand over its first row: each
 // frame style and width 1 to 4, framed all round, on its top, on its bottom, or on its left and
-// right, centred, and framed double as a ledger's amount caption set against its right side.
+// right, centred, and framed double as a ledger's amount caption set against its right side, and
+// framed double 4 wide in faces of 12 and 14 points.
 // Beside each heading a plain label in the same row holds the row's place. In each reader's
 // print, as in our PDF: the heading's text and the row's under it stand where ours do against
 // the label, whole and unstruck (no frame line across or down their boxes, their ink as ours),
@@ -1209,29 +1210,38 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
         int width;
         TpgwFrameTypes sides;
         TpgwHAlign align;
+        // The heading's height less its text's line (a face's size and a half), in units.
+        double room;
     };
     const TpgwFrameTypes sideSets[] = {ftAll, FrameSide(ftTop), FrameSide(ftBottom),
                                        FrameSide(ftLeft) | FrameSide(ftRight)};
     std::vector<Heading> headings;
-    TpgwReportPage* page = NewPage(794, 1950, false, {10, 10, 10, 10});
+    TpgwReportPage* page = NewPage(794, 2050, false, {10, 10, 10, 10});
     double top = 50;
-    const auto row = [&](TpgwFrameStyle style, int width, TpgwHAlign align) {
+    // tall: the heading's height and the row's under it; size: their font's, in points (the
+    // label's stays 10, as narrow as it is).
+    const auto row = [&](TpgwFrameStyle style, int width, TpgwHAlign align,
+                         std::pair<double, double> tall = {26, 20}, int size = 10) {
         for (std::size_t k = 0; k < std::size(sideSets); ++k) {
             const double left = 40 + 180 * static_cast<double>(k);
             const std::string n = std::to_string(headings.size());
-            Heading h{"f" + n + "x", style, width, sideSets[k], align};
-            TpgwMemoView* label = Memo(page, left, top, 46, 26, "r" + n + "x");
+            Heading h{"f" + n + "x", style, width, sideSets[k], align, tall.first - 1.5 * size};
+            TpgwMemoView* label = Memo(page, left, top, 46, tall.first, "r" + n + "x");
             label->SetVAlign(vaCenter);
-            TpgwMemoView* head = Memo(page, left + 50, top, 110, 26, h.name, align);
+            TpgwMemoView* head = Memo(page, left + 50, top, 110, tall.first, h.name, align);
             head->SetVAlign(vaCenter);
             head->Font()->SetStyle(TFontStyles{fsBold});
             head->Frame()->SetTyp(h.sides);
             head->Frame()->SetStyle(style);
             head->Frame()->SetWidth(width);
-            Memo(page, left + 50, top + 26, 110, 20, "g" + n + "x", haCenter)->SetVAlign(vaCenter);
+            TpgwMemoView* under =
+                Memo(page, left + 50, top + tall.first, 110, tall.second, "g" + n + "x", haCenter);
+            under->SetVAlign(vaCenter);
+            for (TpgwMemoView* memo : {head, under})
+                memo->Font()->SetSize(size);
             headings.push_back(h);
         }
-        top += 56;
+        top += tall.first + tall.second + 10;
     };
     for (const TpgwFrameStyle style : kStyles)
         for (int width = 1; width <= 4; ++width)
@@ -1241,6 +1251,9 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     for (const TpgwHAlign align : {haRight, haLeft})
         for (int width = 1; width <= 4; ++width)
             row(fsDouble, width, align);
+    // Double headings 4 wide in larger faces, their rows as tall as the face asks.
+    row(fsDouble, 4, haCenter, {30, 24}, 12);
+    row(fsDouble, 4, haCenter, {36, 28}, 14);
 
     TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
@@ -1341,12 +1354,17 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                 continue;
             }
             for (const std::string& word : {h.name, "g" + n + "x"}) {
-                // Still open: the row under a double heading 3 or 4 wide is moved down in
-                // Writer (each cell of a row under a double line is). Calc and the browser set
-                // a cell's text a unit or two higher in its row than ours: under a line 4 wide
-                // the outer line, drawn as ours, clears the glyphs but lies in the word's box.
-                const bool open = h.style == fsDouble && word != h.name &&
-                                  (name == "rtf" ? h.width >= 3 : name != "odt" && h.width >= 4);
+                // Writer draws a double line along a row's edge inside the row below, three
+                // widths tall, and moves the text of both rows down by their top lines: where
+                // the heading cannot give up the line's height (its room under the line's three
+                // widths) the row under it stands up to 3 units low, though whole. Calc's and
+                // the browser's faces set their word boxes about half a pixel higher about the
+                // glyphs than ours: under a line 4 wide, whose inner line touches the glyphs in
+                // ours too, the line's last row falls in the word's box held about theirs,
+                // though the glyphs stand as far from it as ours (Calc's a pixel nearer).
+                const bool open =
+                    h.style == fsDouble && word != h.name &&
+                    (name == "rtf" ? h.room < 3 * h.width : name != "odt" && h.width >= 4);
                 if (open) continue;
                 const Box* printed = find(print, word);
                 const Box* want = find(ours, word);

@@ -603,6 +603,53 @@ TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole)
     }
 }
 
+// A heading framed double all round with a row under it: Writer moves the heading's text down by
+// its own top line, so the edge under it, which goes up by half its bottom line, may go up no
+// further than the heading's text can spare. Headings 2 to 4 wide, of 9 and 12 points, a few
+// units taller than their line, a label beside them: in Writer's print the heading (a word of
+// descenders) and the label keep the ink of their like in an unframed row.
+TEST_F(RtfExports, LibreOfficeKeepsAHeadingFramedDoubleAllRoundWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width; // the frame's; 0 for none, the case the others are held to
+        int size;     // points
+    } cases[] = {{0, 9}, {2, 9}, {3, 9}, {4, 9}, {0, 12}, {3, 12}, {4, 12}};
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    double top = 20;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        const double line = c.size * 96.0 / 72 * 1.15;
+        const double height = std::ceil(line + 6);
+        Memo(page, 0, top, 90, height, "LB" + n)->Font()->SetSize(c.size);
+        TpgwMemoView* heading = Memo(page, 100, top, 200, height, "gypsy" + n);
+        heading->Font()->SetSize(c.size);
+        if (c.width > 0) {
+            heading->Frame()->SetTyp(ftAll);
+            heading->Frame()->SetWidth(c.width);
+            heading->Frame()->SetStyle(fsDouble);
+        }
+        Memo(page, 100, top + height, 200, std::ceil(line + 8), "UNDER" + n)->Font()->SetSize(c.size);
+        top += height + std::ceil(line + 8) + 16;
+    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt");
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        for (const std::string stem : {"LB", "gypsy"}) {
+            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
+        }
+    }
+}
+
 TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
     for (int i = 0; i < 3; ++i) {
         TpgwReportPage* page = NewPage();
