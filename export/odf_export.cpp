@@ -806,9 +806,15 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
             // right below give what those leave, on the same page.
             const auto free = [&](int r) {
                 for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                    int col, row, colSpan, rowSpan;
+                    // The row above a double top gives that line its room, further down.
+                    if (const int next = r + 1 < m.GridHeight() ? m.Cell(c, r + 1) : -1;
+                        next >= 0 && doubled(next, ftTop) > 0) {
+                        m.ObjectPlacement(next, col, row, colSpan, rowSpan);
+                        if (row == r + 1) return false;
+                    }
                     const int index = m.Cell(c, r);
                     if (index < 0) continue;
-                    int col, row, colSpan, rowSpan;
                     m.ObjectPlacement(index, col, row, colSpan, rowSpan);
                     const TpgwIEMObject* object = m.ObjectById(index);
                     if (row >= b && object && (!object->IsText || object->Memo.Count() > 0))
