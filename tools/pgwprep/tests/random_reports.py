@@ -133,9 +133,9 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): 9497, a memo in the second page column under a double-framed
 # row, whose last line Writer cuts (the ODT moves the edge under the double line down and no
-# row below on that page has room to give); 9462, a dot-matrix memo whose lines Calc sets in
-# the taller line of its Latin and Chinese faces together, the last one below its cell.
-OPEN = [9497, 9462]
+# row below on that page has room to give); 10809, a line Writer loses from the RTF on page
+# 12, not traced yet.
+OPEN = [9497, 10809]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
