@@ -1137,13 +1137,19 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // top lines are drawn thinner: a thinner line beats lost lines of text. The double
     // bottoms of the row above stay as they are.
     std::int64_t ownTop = 0, fromAbove = 0, thinnest = std::numeric_limits<std::int64_t>::max();
-    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
-        const int index = m.Cell(c, r);
-        const TpgwIEMObject* object = m.ObjectById(index);
-        if (!object || !accepts(pass.Kind, *object)) continue;
-        int col, first, colSpan, rowSpan;
-        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
-        if (first != r) continue;
+    // fn(index, object, first row, rows spanned) for each cell of the row this pass writes.
+    const auto eachCell = [&](const auto& fn) {
+        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+            const int index = m.Cell(c, r);
+            const TpgwIEMObject* object = m.ObjectById(index);
+            if (!object || !accepts(pass.Kind, *object)) continue;
+            int col, first, colSpan, rowSpan;
+            m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+            fn(index, object, first, rowSpan);
+        }
+    };
+    eachCell([&](int index, const TpgwIEMObject* object, int first, int rowSpan) {
+        if (first != r) return;
         const std::int64_t above = doubleLineAbove(index);
         topLine = std::max(topLine, above);
         const std::int64_t own = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
@@ -1156,7 +1162,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (const std::optional<std::int64_t> room = roomBelowLines(*object, height))
             thinnest = std::min(thinnest, (raisedTop + textGap(*object->Style) +
                                            std::max<std::int64_t>(0, *room) + 15) / 3);
-    }
+    });
     std::int64_t ownTopTwips = -1;
     if (ownTop > fromAbove && 3 * ownTop > raisedTop && thinnest < ownTop) {
         ownTopTwips = std::max({fromAbove, thinnest, kThinnestDoubleTwips});
@@ -1166,23 +1172,18 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // up: their text stands under the row's top line, and a double-framed heading lost its
     // foot, or the row under it its text, to the edge it had to keep.
     std::int64_t spare = std::numeric_limits<std::int64_t>::max();
-    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
-        const int index = m.Cell(c, r);
-        const TpgwIEMObject* object = m.ObjectById(index);
-        if (!object || !accepts(pass.Kind, *object)) continue;
-        int col, first, colSpan, rowSpan;
-        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
-        if (first + rowSpan != r + 1) continue;
+    eachCell([&](int, const TpgwIEMObject* object, int first, int rowSpan) {
+        if (first + rowSpan != r + 1) return;
         const std::int64_t height = rounded((m.YPosition(r + 1) - m.YPosition(first)) * factor_);
         const std::optional<std::int64_t> room = roomBelowLines(*object, height);
         // A text too long for its box loses its foot in ours as well.
-        if (!room || *room < 0) continue;
+        if (!room || *room < 0) return;
         const std::int64_t gap = textGap(*object->Style);
         // Under the row's top line, where the raised edge and the top gap no longer hold it.
         const std::int64_t moved =
             first == r ? std::max<std::int64_t>(0, 3 * topLine - raisedTop - gap) : 0;
         spare = std::min(spare, *room - moved);
-    }
+    });
     const std::int64_t line = doubleLineBelow(pass, r);
     const std::int64_t raise = std::max<std::int64_t>(
         0, std::min({3 * line / 2, base + raisedTop - 15, spare}));
