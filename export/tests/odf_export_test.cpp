@@ -1695,9 +1695,9 @@ TEST_F(OdfExports, LinesFillingTheirMemosExactlyStayWholeInTheTextDocument) {
                                   "galifare", "sodepe", "gepo",  "rozusa", "mapudago."};
     // A line of exactly count characters, words a blank apart (a wider gap reads in the PDF's
     // text as two columns, though the reader prints one line).
-    const auto line = [](int count, unsigned seed) {
+    const auto line = [](int count, unsigned from) {
         std::string text;
-        for (unsigned w = seed; static_cast<int>(text.size()) < count; ++w) {
+        for (unsigned w = from; static_cast<int>(text.size()) < count; ++w) {
             if (!text.empty()) text += " ";
             text += words[w % std::size(words)];
         }
@@ -1725,7 +1725,7 @@ TEST_F(OdfExports, LinesFillingTheirMemosExactlyStayWholeInTheTextDocument) {
                           {"Arial", sizes, 0},
                           {"宋体", sizes, 0}};
     constexpr double kUnitsPerMm = 96 / 25.4;
-    unsigned seed = 0;
+    unsigned lineNumber = 0;
     for (const Paper& paper : papers) {
         SCOPED_TRACE(paper.width);
         for (TpgwReportPage* page : pages)
@@ -1758,7 +1758,8 @@ TEST_F(OdfExports, LinesFillingTheirMemosExactlyStayWholeInTheTextDocument) {
                 for (int count = widest - (widest - c.first) % 2;
                      count >= c.first && top + 17 < (paper.height - 2 * paper.margin) * kUnitsPerMm;
                      count -= 2) {
-                    TpgwMemoView* memo = Memo(page, 0, top, count * 9.6, 17, line(count, ++seed));
+                    TpgwMemoView* memo =
+                        Memo(page, 0, top, count * 9.6, 17, line(count, ++lineNumber));
                     memo->SetGapX(0);
                     memo->Font()->SetName(c.face);
                     memo->Font()->SetSize(12);
@@ -1767,7 +1768,7 @@ TEST_F(OdfExports, LinesFillingTheirMemosExactlyStayWholeInTheTextDocument) {
             } else {
                 for (const int size : c.sizes)
                     for (const int count : {19, 41, 64}) {
-                        TpgwMemoView* memo = Memo(page, 0, top, 800, 17, line(count, ++seed));
+                        TpgwMemoView* memo = Memo(page, 0, top, 800, 17, line(count, ++lineNumber));
                         memo->Font()->SetName(c.face);
                         memo->Font()->SetSize(size);
                         memo->SetWidth(memo->CalcWidth());
