@@ -58,13 +58,17 @@ bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture) {
     return true;
 }
 
-int TpgwPagePictures::Draw(TpgwView& view, int page, TpgwPagePicture& picture) {
+std::string AlikeDrawingKey(TpgwView& view) {
     std::string key = std::string(view.ClassName()) + '\n' + view.FullAttributeText(nullptr) +
                       '\n' + (view.Parent() ? view.Parent()->Name() : std::string());
     char place[96];
     std::snprintf(place, sizeof place, "\n%a %a %a %a", view.AbsLeft(), view.AbsTop(),
                   view.Width(), view.Height());
-    key += place;
+    return key + place;
+}
+
+int TpgwPagePictures::Draw(TpgwView& view, int page, TpgwPagePicture& picture) {
+    std::string key = AlikeDrawingKey(view);
     if (const auto known = drawn_.find(key); known != drawn_.end()) {
         picture = known->second.second;
         picture.Page = page;

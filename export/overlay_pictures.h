@@ -28,6 +28,10 @@ bool IsTurnedOverlay(const TpgwView& view);
 // The view drawn as its picture on page; false when it has no area or no overlay band.
 bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture);
 
+// What a view draws from, to know views that draw alike: its kind, stored properties, band,
+// place and size.
+std::string AlikeDrawingKey(TpgwView& view);
+
 // The pictures of a run: a watermark that draws alike on every page (the same kind, stored
 // properties, place and size) is drawn and encoded once, not on each of a long report's pages.
 class TpgwPagePictures {

@@ -15,6 +15,7 @@
 #include "export/export_formats.h"
 #include "export/export_utils.h"
 #include "export/md5.h"
+#include "export/overlay_pictures.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
@@ -1007,10 +1008,10 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     // does not paint.
     if (memo && view.Color() == clNone &&
         (view.BrushStyle() == bsSolid || view.BrushStyle() == bsClear)) {
-        std::string drawnBy = std::string(view.ClassName()) + '\n' + view.FullAttributeText(nullptr);
+        std::string drawnBy = AlikeDrawingKey(view);
         char place[160];
-        std::snprintf(place, sizeof place, "\n%a %a %a %a %a %a %a %d %d %d", view.AbsLeft(),
-                      view.AbsTop(), left, top, w, h, f, a, width, height);
+        std::snprintf(place, sizeof place, "\n%a %a %a %a %a %d %d %d", left, top, w, h, f, a,
+                      width, height);
         drawnBy += place;
         int& known = seeThroughViews_[drawnBy];
         std::string name;

@@ -134,6 +134,30 @@ protected:
         page->SetTopMargin(0);
         return page;
     }
+    // A word "c<case>w<number>" (x's may follow) of a PDF as poppler reads it, its box in report
+    // units on a page without margins.
+    struct CaseWord {
+        std::size_t Case;
+        int Number;
+        double Left, Top, Right, Bottom;
+        std::string Read; // the whole of poppler's element, for messages
+    };
+    static std::vector<CaseWord> CaseWords(const std::string& file) {
+        const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
+        EXPECT_EQ(read.Status, 0) << read.Out;
+        static const std::regex word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+            R"re(xMax="([\d.]+)" yMax="([\d.]+)">c(\d+)w(\d+)x*</word>)re");
+        std::vector<CaseWord> words;
+        for (auto it = std::sregex_iterator(read.Out.begin(), read.Out.end(), word);
+             it != std::sregex_iterator(); ++it) {
+            const std::smatch& m = *it;
+            words.push_back({std::stoul(m[5]), std::stoi(m[6]), std::stod(m[1]) / 0.75,
+                             std::stod(m[2]) / 0.75, std::stod(m[3]) / 0.75,
+                             std::stod(m[4]) / 0.75, m[0]});
+        }
+        return words;
+    }
     // The operators of one view alone on a page with no margins.
     std::string Operators(TpgwView* view) {
         (void)view;
@@ -1389,25 +1413,17 @@ TEST_F(PdfExports, TextPastAMemosBoxIsNeitherSeenNorReadBack) {
         else
             EXPECT_GT(onScreen.Ink(gap), 50.0) << "below case " << k;
     }
-    const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
-    ASSERT_EQ(read.Status, 0) << read.Out;
-
-    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                                 R"re(xMax="([\d.]+)" yMax="([\d.]+)">c(\d+)w(\d+)</word>)re");
     std::vector<std::vector<int>> found(std::size(cases));
-    for (auto it = std::sregex_iterator(read.Out.begin(), read.Out.end(), word);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        const std::size_t k = std::stoul(m[5]);
-        ASSERT_LT(k, std::size(cases)) << m[0];
+    for (const CaseWord& w : CaseWords(file)) {
+        const std::size_t k = w.Case;
+        ASSERT_LT(k, std::size(cases)) << w.Read;
         const TpgwMemoView& memo = *memos[k];
-        const double cx = (std::stod(m[1]) + std::stod(m[3])) / 2 / 0.75;
-        const double cy = (std::stod(m[2]) + std::stod(m[4])) / 2 / 0.75;
+        const double cx = (w.Left + w.Right) / 2, cy = (w.Top + w.Bottom) / 2;
         EXPECT_TRUE(cx >= memo.Left() && cx <= memo.Left() + memo.Width() && cy >= memo.Top() &&
                     cy <= memo.Top() + memo.Height())
-            << "case " << k << ": " << m[0] << " outside the box at " << memo.Top() << " to "
+            << "case " << k << ": " << w.Read << " outside the box at " << memo.Top() << " to "
             << memo.Top() + memo.Height();
-        found[k].push_back(std::stoi(m[6]));
+        found[k].push_back(w.Number);
     }
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
@@ -1500,26 +1516,19 @@ TEST_F(PdfExports, FramedMemosPrintTheLinesTheScreenLaysOut) {
     TempDir dir;
     const std::string file = dir / "framed.pdf";
     TempDir::WriteAll(file, Export());
-    const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
-    ASSERT_EQ(read.Status, 0) << read.Out;
-    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                                 R"re(xMax="([\d.]+)" yMax="([\d.]+)">c(\d+)w(\d+)x*</word>)re");
     // Each case's words by their line's top.
     std::vector<std::map<long, std::vector<int>>> printed(std::size(cases));
-    for (auto it = std::sregex_iterator(read.Out.begin(), read.Out.end(), word);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        const std::size_t k = std::stoul(m[5]);
-        ASSERT_LT(k, std::size(cases)) << m[0];
+    for (const CaseWord& w : CaseWords(file)) {
+        const std::size_t k = w.Case;
+        ASSERT_LT(k, std::size(cases)) << w.Read;
         const TpgwMemoView& memo = *memos[k];
-        const double x0 = std::stod(m[1]) / 0.75, x1 = std::stod(m[3]) / 0.75;
-        const double cy = (std::stod(m[2]) + std::stod(m[4])) / 2 / 0.75;
+        const double x0 = w.Left, x1 = w.Right, cy = (w.Top + w.Bottom) / 2;
         // The screen puts a line's middle a pitch's half below its top, the extraction half way
         // down the face's box: they part by a pixel or so at a line the box's foot halves.
         EXPECT_TRUE(x0 >= memo.Left() && x1 <= memo.Left() + memo.Width() &&
                     cy >= memo.Top() - 2 && cy <= memo.Top() + memo.Height() + 2)
-            << "case " << k << ": " << m[0] << " outside its box";
-        printed[k][std::lround(cy)].push_back(std::stoi(m[6]));
+            << "case " << k << ": " << w.Read << " outside its box";
+        printed[k][std::lround(cy)].push_back(w.Number);
     }
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         std::vector<std::vector<int>> lines;
