@@ -769,22 +769,69 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     }
 }
 
+namespace {
+double lineHeight(const TpgwIEMStyle& style);
+double insideFrame(const TpgwIEMStyle& style);
+}  // namespace
+
 void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                                       std::vector<double>& heights) const {
     // A text document's reader draws a double line inside the cell whose side it is, three
     // frame widths tall, where ours stands astride the edge: along a bottom it would cross
     // the text above, along a top the text below. The edge moves by half the line towards the
-    // cell (the rows below a thin one giving way), so that the line stands where ours does.
+    // cell (the rows beyond a thin one giving way), so that the line stands where ours does.
     package.SharedTops.clear();
     if (documentType_ != "text") return;
     const TpgwIEMatrix& m = *matrix_;
     constexpr double minRow = 0.045 * 37.82;
+    constexpr double kUnknown = std::numeric_limits<double>::max();
     const auto doubled = [&m](int index, TpgwFrameType side) {
         const TpgwIEMObject* object = m.ObjectById(index);
         const TpgwIEMStyle* style = object ? object->Style : nullptr;
         return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side))
                    ? 1.5 * style->FrameWidth
                    : 0.0;
+    };
+    const auto height = [&](int row, int span) {
+        double h = 0;
+        for (int r = row; r < row + span; ++r)
+            h += r >= first && r < end ? heights[static_cast<std::size_t>(r - first)]
+                                       : m.YPosition(r + 1) - m.YPosition(r);
+        return h;
+    };
+    // The room a cell's height leaves beyond its lines and its frames as the reader draws
+    // them: kUnknown for a cell without text, -kUnknown where the text would move or its lines
+    // are not known (a picture; turned, rich, or not set at the top): it gives nothing and
+    // lacks all.
+    const auto spare = [&](int index) {
+        const TpgwIEMObject* object = m.ObjectById(index);
+        if (!object || (object->IsText && object->Memo.Count() == 0)) return kUnknown;
+        const TpgwIEMStyle* style = object->Style;
+        if (!object->IsText || object->IsRichText || !style || style->Rotation != 0 ||
+            style->VAlign != vaTop)
+            return -kUnknown;
+        double need = object->Memo.Count() * lineHeight(*style);
+        for (TpgwFrameType side : {ftTop, ftBottom})
+            if (style->FrameSides & FrameSide(side)) need += insideFrame(*style);
+        int col, row, colSpan, rowSpan;
+        m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+        return height(row, rowSpan) - need;
+    };
+    // What the text of the cells on one side of edge b lacks (or spares, when negative) in
+    // row r: those ending at b when r lies above it, those starting there when below.
+    const auto lack = [&](int b, int r, bool doubledOnly) {
+        double most = -kUnknown;
+        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+            const int index = m.Cell(c, r);
+            if (index < 0) continue;
+            int col, row, colSpan, rowSpan;
+            m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+            if ((r < b ? row + rowSpan != b : row != b) || col != c) continue;
+            if (doubledOnly && doubled(index, r < b ? ftBottom : ftTop) == 0) continue;
+            const double room = spare(index);
+            if (room != kUnknown) most = std::max(most, -room);
+        }
+        return most;
     };
     for (int b = first + 1; b < end; ++b) {
         double down = 0, up = 0;
@@ -799,20 +846,33 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
         if (down > 0) shareTops(package, b);
         const auto i = static_cast<std::size_t>(b - first);
         if (down > 0) {
+            // What the double-framed text above lacks without the move: where the rows below
+            // have no room to give, the edge moves only that far, and the line stands a little
+            // higher than ours rather than a memo below losing its last line.
+            const double needed = std::min(down, lack(b, b - 1, true));
             heights[i - 1] += down;
             // The room comes first from rows below that no text starting at or under the edge
             // reaches into (a gap, or beside cells that stand astride the edge): a cell starting
-            // there, which its rows shrank under it, lost the foot of its last line. The rows
-            // right below give what those leave, on the same page.
-            const auto free = [&](int r) {
+            // there, which its rows shrank under it, lost the foot of its last line. Then from
+            // rows where every such text has room at its foot (a page footer under a full
+            // column). Rows right below give what the text above still lacks.
+            //
+            // The row above a double top gives that line its room, further down.
+            const auto aboveDoubleTop = [&](int r) {
                 for (int c = 0; c + 1 < m.GridWidth(); ++c) {
                     int col, row, colSpan, rowSpan;
-                    // The row above a double top gives that line its room, further down.
                     if (const int next = r + 1 < m.GridHeight() ? m.Cell(c, r + 1) : -1;
                         next >= 0 && doubled(next, ftTop) > 0) {
                         m.ObjectPlacement(next, col, row, colSpan, rowSpan);
-                        if (row == r + 1) return false;
+                        if (row == r + 1) return true;
                     }
+                }
+                return false;
+            };
+            const auto free = [&](int r) {
+                if (aboveDoubleTop(r)) return false;
+                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                    int col, row, colSpan, rowSpan;
                     const int index = m.Cell(c, r);
                     if (index < 0) continue;
                     m.ObjectPlacement(index, col, row, colSpan, rowSpan);
@@ -822,23 +882,44 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                 }
                 return true;
             };
+            const auto slack = [&](int r) {
+                if (aboveDoubleTop(r)) return 0.0;
+                double room = kUnknown;
+                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                    const int index = m.Cell(c, r);
+                    if (index < 0) continue;
+                    int col, row, colSpan, rowSpan;
+                    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+                    if (row >= b) room = std::min(room, spare(index));
+                }
+                return std::max(0.0, room);
+            };
             double pageBottom = std::numeric_limits<double>::max();
             for (int p = 0; p < m.PageCount(); ++p)
                 if (m.PageBottom(p) > m.YPosition(b) + 0.5) {
                     pageBottom = m.PageBottom(p);
                     break;
                 }
-            for (int pass = 0; pass < 2; ++pass)
+            const double wanted = down;
+            for (int pass = 0; pass < 3; ++pass)
                 for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
                     const int r = first + static_cast<int>(k);
-                    if (pass == 0 && (m.YPosition(r) >= pageBottom - 0.5 || !free(r))) continue;
-                    const double taken = std::min(down, std::max(0.0, heights[k] - minRow));
+                    if (pass < 2 && m.YPosition(r) >= pageBottom - 0.5) continue;
+                    if (pass == 0 && !free(r)) continue;
+                    double taken = std::min(down, std::max(0.0, heights[k] - minRow));
+                    if (pass == 1) taken = std::min(taken, slack(r));
+                    if (pass == 2) taken = std::min(taken, std::max(0.0, needed - (wanted - down)));
                     heights[k] -= taken;
                     down -= taken;
                 }
             heights[i - 1] -= down;
         } else if (up > 0) {
-            const double taken = std::min(up, std::max(0.0, heights[i - 1] - minRow));
+            // The row above gives what its text can spare, or what the double-framed text
+            // below lacks, whichever is more.
+            const double spared = std::max(0.0, -lack(b, b - 1, false));
+            const double needed = std::max(0.0, std::min(up, lack(b, b, true)));
+            const double taken = std::min({up, std::max(0.0, heights[i - 1] - minRow),
+                                           std::max(spared, needed)});
             heights[i - 1] -= taken;
             heights[i] += taken;
         }

@@ -143,6 +143,17 @@ protected:
     std::string Part(const std::string& package, const std::string& part) {
         return RunTool("unzip -p '" + package + "' '" + part + "'");
     }
+    // The height of each of the package's table rows, in centimetres (their styles are named
+    // by it).
+    std::vector<double> RowHeights(const std::string& package) {
+        const std::string content = Part(package, "content.xml");
+        static const std::regex row(R"re(<table:table-row table:style-name="ro([0-9.]+)")re");
+        std::vector<double> cm;
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), row);
+             it != std::sregex_iterator(); ++it)
+            cm.push_back(std::stod((*it)[1]));
+        return cm;
+    }
     std::string Table(const std::string& package) {
         int status = -1;
         const std::string rows =
@@ -961,15 +972,6 @@ TEST_F(OdfExports, ANumberItsBoxCutsKeepsItsValueInTheSheetAndItsPieceInTheText)
 // astride the edge already.
 TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
-    const auto heights = [this](const std::string& package) {
-        const std::string content = Part(package, "content.xml");
-        static const std::regex row(R"re(<table:table-row table:style-name="ro([0-9.]+)")re");
-        std::vector<double> cm;
-        for (auto it = std::sregex_iterator(content.begin(), content.end(), row);
-             it != std::sregex_iterator(); ++it)
-            cm.push_back(std::stod((*it)[1]));
-        return cm;
-    };
     struct Case {
         double width;
         double boxTop; // below the caption's bottom at 30; 0: no box
@@ -986,8 +988,8 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
         Memo(page, 0, 30, 200, 20, "Data");
         if (c.boxTop > 0) Memo(page, 220, 30 + c.boxTop, 13, 13, "")->Frame()->SetTyp(ftAll);
         Memo(page, 0, 60, 200, 20, "Foot");
-        const std::vector<double> sheet = heights(Package(*ods, "sheet.zip"));
-        const std::vector<double> text = heights(Package(*odt, "text.zip"));
+        const std::vector<double> sheet = RowHeights(Package(*ods, "sheet.zip"));
+        const std::vector<double> text = RowHeights(Package(*odt, "text.zip"));
         ASSERT_EQ(text.size(), sheet.size());
         ASSERT_GE(text.size(), 2u);
         const double half = 1.5 * c.width / 37.82;
@@ -1005,6 +1007,82 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
             if (std::abs(sheetTotal - 60 / 37.82) < 0.002)
                 EXPECT_NEAR(total, sheetTotal, 0.003) << "the memo under the gap";
         }
+        EXPECT_NEAR(total, sheetTotal, 0.004);
+    }
+}
+
+// Under a caption framed double all round, the rows down to the page's end hold text with no
+// gap between (as a page column of records does): no row is free to give the line its half.
+// The room comes from the foot of a text that has some (a page footer), or, where none has,
+// the edge moves only as far as the caption's own text needs: the memo right under the line
+// keeps its height either way. Taken from its first row, it lost the foot of its last line.
+TEST_F(OdfExports, AMemoUnderADoubleCaptionKeepsItsHeightWhereNoRowBelowIsFree) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        double width;
+        const char* face;
+        int size;
+        int lines;          // of the memo under the caption
+        double captionRoom; // the caption's height beyond its line
+        double footRoom;    // the footer's height beyond its line
+    } cases[] = {{2, "Arial", 10, 3, 20, 6},       {3, "宋体", 9, 4, 14, 5},
+                 {4, "Courier New", 12, 2, 26, 8}, {3, "Arial", 12, 5, 30, 0},
+                 {1, "宋体", 12, 1, 10, 0},        {4, "黑体", 10, 4, 12, 7}};
+    static const char* words[] = {"bosiga", "掳吧丰迹", "nazavi", "柄剥", "galifare", "tito"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.width) + " px, " +
+                     std::to_string(c.lines) + " lines");
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        const auto fitted = [&](double top, const std::string& text, double room) {
+            TpgwMemoView* memo = Memo(page, 0, top, 300, 20, text);
+            memo->Font()->SetName(c.face);
+            memo->Font()->SetSize(c.size);
+            // Lines a whole line height apart, no gap: the height is the lines' and no more.
+            memo->SetGapY(0);
+            memo->SetLineSpacing(0);
+            memo->SetHeight(memo->CalcHeight() + room);
+            return memo;
+        };
+        TpgwMemoView* caption = fitted(0, "Caption", c.captionRoom);
+        caption->Frame()->SetTyp(ftAll);
+        caption->Frame()->SetStyle(fsDouble);
+        caption->Frame()->SetWidth(c.width);
+        std::string text;
+        for (int l = 0; l < c.lines; ++l)
+            text += std::string(l ? "\n" : "") + words[l % std::size(words)] + " " +
+                    std::to_string(l);
+        const double memoTop = caption->Height();
+        const double memoBottom = memoTop + fitted(memoTop, text, 0)->Height();
+        double top = memoBottom;
+        for (int r = 0; r < 3; ++r)
+            top += fitted(top, "row " + std::to_string(r), 0)->Height();
+        fitted(top, "footer", c.footRoom);
+        const std::vector<double> sheet = RowHeights(Package(*ods, "sheet.zip"));
+        const std::vector<double> rows = RowHeights(Package(*odt, "text.zip"));
+        ASSERT_EQ(rows.size(), sheet.size());
+        // The text document's rows at the sheet's (our) edges of the caption and the memo.
+        double total = 0, sheetTotal = 0, captionFoot = -1, memoHead = -1, memoFoot = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            total += rows[i];
+            sheetTotal += sheet[i];
+            EXPECT_GE(rows[i], 0.045 - 0.001) << i;
+            if (std::abs(sheetTotal - memoTop / 37.82) < 0.002) captionFoot = memoHead = total;
+            if (std::abs(sheetTotal - memoBottom / 37.82) < 0.002) memoFoot = total;
+        }
+        ASSERT_GE(memoHead, 0);
+        ASSERT_GE(memoFoot, 0);
+        // (Less a hair where the reader's line height, whole 600ths of an inch, is a little
+        // under ours.)
+        EXPECT_GE(memoFoot - memoHead, (memoBottom - memoTop) / 37.82 - 0.01);
+        // The line stands astride the edge where a footer gives the room; else no lower than
+        // that, and never above ours.
+        const double half = 1.5 * c.width / 37.82;
+        if (c.footRoom >= 1.5 * c.width)
+            EXPECT_NEAR(captionFoot, memoTop / 37.82 + half, 0.003);
+        EXPECT_GE(captionFoot, memoTop / 37.82 - 0.002);
+        EXPECT_LE(captionFoot, memoTop / 37.82 + half + 0.002);
         EXPECT_NEAR(total, sheetTotal, 0.004);
     }
 }

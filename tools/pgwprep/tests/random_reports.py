@@ -111,11 +111,14 @@ import export_readers as er  # noqa: E402
 # over two minutes, so CI runs our own checks on it). A title running past its room in the
 # first page column went on at the next column's top, under the page header printed after it,
 # and its boxes ran past the paper (10617); in one column it filled page 1 without the page
-# header, and its subreport's rows were lost (10641).
+# header, and its subreport's rows were lost (10641). In the readers: under a double-framed
+# caption, with no row down to the page's end free, the ODT took the double line's room from the
+# memo right under it, and Writer cut its last line (9497; its readers take two minutes, so CI
+# runs our own checks on it and the text document's rows have a test of their own).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475]
+        10641, 9475, 9497]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -131,11 +134,9 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
              8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431,
              7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): 9497, a memo in the second page column under a double-framed
-# row, whose last line Writer cuts (the ODT moves the edge under the double line down and no
-# row below on that page has room to give); 10809, a line Writer loses from the RTF on page
-# 12, not traced yet.
-OPEN = [9497, 10809]
+# mended (our own pages pass): 10809, a line Writer loses from the RTF on page 12, not traced
+# yet.
+OPEN = [10809]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
