@@ -1095,23 +1095,35 @@ std::string drawnFrame(const TpgwIEMStyle& style, double width, double height) {
                "print-color-adjust: exact; " +
                background + R"~("></div>)~";
     };
-    const std::string half = px(-w / 2), line = px(w);
+    // A browser paints no background on a strip under a pixel across (a hairline frame of
+    // half a unit drew nothing): such a strip is a pixel across, squeezed to its width about
+    // the edge.
+    const double across = std::max(w, 1.0);
+    const std::string half = px(-across / 2), line = px(across);
+    const auto squeezed = [&](const char* axis) {
+        return w < 1 ? std::string("; transform: scale") + axis + "(" +
+                           FloatToFixedStr(w, 3, '.') + ")"
+                     : std::string();
+    };
     const bool closed = (style.FrameSides & ftAll) == ftAll;
     const std::string along = closed ? half : std::string("0");
     const std::string inner = closed ? px(w / 2) : std::string("0");
     std::string s;
     if (style.FrameSides & FrameSide(ftTop))
-        s += strip("left: " + along + "; right: " + along + "; top: " + half + "; height: " + line,
+        s += strip("left: " + along + "; right: " + along + "; top: " + half + "; height: " +
+                       line + squeezed("Y"),
                    paint("to right", closed ? -w / 2 : 0));
     if (style.FrameSides & FrameSide(ftRight))
-        s += strip("top: " + inner + "; bottom: " + inner + "; right: " + half + "; width: " + line,
+        s += strip("top: " + inner + "; bottom: " + inner + "; right: " + half + "; width: " +
+                       line + squeezed("X"),
                    paint("to bottom", closed ? width + w / 2 : 0));
     if (style.FrameSides & FrameSide(ftBottom))
         s += strip("left: " + along + "; right: " + along + "; bottom: " + half +
-                       "; height: " + line,
+                       "; height: " + line + squeezed("Y"),
                    closed ? paint("to left", width + height - w / 2) : paint("to right", 0));
     if (style.FrameSides & FrameSide(ftLeft))
-        s += strip("top: " + inner + "; bottom: " + inner + "; left: " + half + "; width: " + line,
+        s += strip("top: " + inner + "; bottom: " + inner + "; left: " + half + "; width: " +
+                       line + squeezed("X"),
                    closed ? paint("to top", 2 * width + height + w / 2) : paint("to bottom", 0));
     return s;
 }

@@ -25,6 +25,7 @@
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "export/xml_export.h"
+#include "platform/core/format.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster_image.h"
 #include "report/line_view.h"
@@ -1095,7 +1096,7 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
     struct Box {
         std::string what;
         TpgwFrameStyle style;
-        int width;
+        double width;
         double left, top, side;
         bool picture; // a rectangle: the browser shows the picture of our drawing of it
     };
@@ -1105,7 +1106,8 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
     for (const TpgwFrameStyle style : styles) {
         // From the paper's left margin: the browser's table starts there.
         double left = 10 * 96 / 25.4;
-        for (int width = 1; width <= 4; ++width)
+        // A hairline of half a unit too, as check boxes are often framed.
+        for (const double width : {0.5, 1.0, 2.0, 3.0, 4.0})
             for (const int kind : {0, 1, 2}) {
                 const double side = kind == 0 ? 14 : kind == 1 ? 12 : 40;
                 TpgwView* view = nullptr;
@@ -1120,7 +1122,7 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
                 view->Frame()->SetWidth(width);
                 boxes.push_back({std::string(kind == 1 ? "rectangle " : "memo ") +
                                      std::to_string(static_cast<int>(side)) + ", style " +
-                                     std::to_string(style) + ", width " + std::to_string(width),
+                                     std::to_string(style) + ", width " + FloatToStr(width),
                                  style, width, left, top, side, kind == 1});
                 left += side + 16;
             }
@@ -1163,7 +1165,7 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
                     f.ink += d;
                 }
         // Along the middle of the top side's line.
-        const int middle = f.top + (box.width * kScale - 1) / 2;
+        const int middle = f.top + static_cast<int>(std::max(box.width, 1.0) * kScale - 1) / 2;
         if (f.right >= f.left) f.dots = page.Runs(f.left, middle, f.right, middle, false);
         return f;
     };
@@ -1185,7 +1187,13 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
         EXPECT_NEAR(got.right, want.right, kNear) << box.what << ": right";
         EXPECT_NEAR(got.bottom, want.bottom, kNear) << box.what << ": bottom";
         if (box.picture) continue; // its frame is our own drawing, its ink the picture's
-        EXPECT_NEAR(got.ink, want.ink, 0.4 * want.ink) << box.what << ": ink";
+        // A hairline is a device pixel in our PDF and the browser's, smoothed over two or three
+        // rows there.
+        if (box.width < 1)
+            EXPECT_TRUE(got.ink >= 0.6 * want.ink && got.ink <= 2.5 * want.ink)
+                << box.what << ": ink " << got.ink << " against our " << want.ink;
+        else
+            EXPECT_NEAR(got.ink, want.ink, 0.4 * want.ink) << box.what << ": ink";
         if (box.style == fsDot) EXPECT_NEAR(got.dots, want.dots, 1) << box.what << ": dots";
     }
 }
