@@ -410,6 +410,7 @@ void TpgwRTFExport::freeRun() {
     overlays_.clear();
     drawnPictures_.Clear();
     overlaysWritten_ = 0;
+    thinBottoms_.clear();
 }
 
 void TpgwRTFExport::EnterPage(TpgwComponent*, int) {
@@ -1184,7 +1185,42 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             first == r ? std::max<std::int64_t>(0, 3 * topLine - raisedTop - gap) : 0;
         spare = std::min(spare, *room - moved);
     });
-    const std::int64_t line = doubleLineBelow(pass, r);
+    std::int64_t line = doubleLineBelow(pass, r);
+    // Where the cells ending in the row cannot give up half of the double line along its
+    // bottom, the reader pushes the text of the row below down by the rest and cuts its foot
+    // (a heading framed double 4 wide over a row as tall as its text): as with a row's own top
+    // lines, the bottoms are drawn thinner where a text below lacks that room. Only single-row
+    // cells' bottoms, when no cell below draws that edge as its own top: the line is theirs
+    // alone.
+    if (line > 0 && 3 * line / 2 > spare) {
+        std::vector<const TpgwIEMObject*> bottoms;
+        bool alone = true;
+        std::int64_t below = std::numeric_limits<std::int64_t>::max();
+        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+            for (const int at : {r, r + 1}) {
+                const int index = m.Cell(c, at);
+                const TpgwIEMObject* object = m.ObjectById(index);
+                if (!object || !accepts(pass.Kind, *object)) continue;
+                int col, first, colSpan, rowSpan;
+                m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+                if (at == r + 1 && first == r + 1 && drawsDouble(object, ftTop)) alone = false;
+                if (at == r + 1 && first == r + 1)
+                    if (const std::optional<std::int64_t> room = roomBelowLines(
+                            *object,
+                            rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) * factor_)))
+                        below = std::min(below, *room);
+                if (at == r && first + rowSpan == r + 1 && drawsDouble(object, ftBottom)) {
+                    if (rowSpan > 1) alone = false;
+                    bottoms.push_back(object);
+                }
+            }
+        }
+        if (alone && below < 3 * line - std::max<std::int64_t>(0, spare)) {
+            line = std::max(kThinnestDoubleTwips, 2 * spare / 3);
+            for (const TpgwIEMObject* object : bottoms)
+                if (borderTwips(*object->Style) > line) thinBottoms_[object] = line;
+        }
+    }
     const std::int64_t raise = std::max<std::int64_t>(
         0, std::min({3 * line / 2, base + raisedTop - 15, spare}));
     const std::int64_t h = base + raisedTop - raise;
@@ -1341,10 +1377,15 @@ std::int64_t TpgwRTFExport::tableEndLine(const PassOutput& pass, int row) const 
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         if (first + rowSpan != row + 1) continue;
         // A double line is three border widths tall.
-        const std::int64_t width = borderTwips(*style);
+        const std::int64_t width = bottomTwips(*object);
         widest = std::max(widest, style->FrameStyle == fsDouble ? 3 * width : width);
     }
     return widest;
+}
+
+std::int64_t TpgwRTFExport::bottomTwips(const TpgwIEMObject& object) const {
+    const auto thin = thinBottoms_.find(&object);
+    return thin != thinBottoms_.end() ? thin->second : borderTwips(*object.Style);
 }
 
 std::int64_t TpgwRTFExport::doubleLineAbove(int index) const {
@@ -1359,7 +1400,7 @@ std::int64_t TpgwRTFExport::doubleLineAbove(int index) const {
         int aboveCol, aboveRow, aboveColSpan, aboveRowSpan;
         m.ObjectPlacement(above, aboveCol, aboveRow, aboveColSpan, aboveRowSpan);
         if (aboveRow + aboveRowSpan == row && drawsDouble(over, ftBottom))
-            widest = std::max(widest, borderTwips(*over->Style));
+            widest = std::max(widest, bottomTwips(*over));
     }
     return widest;
 }
@@ -1440,7 +1481,7 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTyp
     for (const auto& [side, word] : sides) {
         if (!(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side))) continue;
         words += word;
-        const std::int64_t width = borderTwips(*style);
+        const std::int64_t width = side == ftBottom ? bottomTwips(object) : borderTwips(*style);
         words += "\\brdrs\\brdrw" + num(side == ftTop && top >= 0 ? std::min(top, width) : width) +
                  "\\brdrcf" +
                  num(colorNumber(style->FrameColor));

@@ -179,6 +179,8 @@ private:
     // The border width (twips) of the widest double line along the top of the object: its
     // own, or the bottom of an object ending above it; 0 for none.
     std::int64_t doubleLineAbove(int index) const;
+    // The border width (twips) of the object's bottom side as written.
+    std::int64_t bottomTwips(const TpgwIEMObject& object) const;
     // The row's bottom lines as a reader draws them below the last row of a table, in twips:
     // the widest of the objects ending in the row.
     std::int64_t tableEndLine(const PassOutput& pass, int row) const;
@@ -251,6 +253,8 @@ private:
     std::vector<PassOutput> passes_;
     // The end of the run of rows being written.
     int runEnd_ = 0;
+    // Border widths (twips) of double bottom lines drawn thinner than their frames (writeRow).
+    std::unordered_map<const TpgwIEMObject*, std::int64_t> thinBottoms_;
     PendingRow pending_;
     bool cancelled_ = false;
     // Set while a run in hfPrint mode keeps the repeated page headers and footers out.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -1200,13 +1201,18 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
 
 // A framed heading over a row of text, as a ledger's headings stand over its first row: each
 // frame style and width 1 to 4, framed all round, on its top, on its bottom, or on its left and
-// right, centred, and framed double as a ledger's amount caption set against its right side, and
-// framed double 4 wide in faces of 12 and 14 points.
+// right, centred, and framed double as a ledger's amount caption set against its right side,
+// framed double 4 wide in faces of 12 and 14 points, and framed double 3 and 4 wide over rows as
+// tight as their face.
 // Beside each heading a plain label in the same row holds the row's place. In each reader's
 // print, as in our PDF: the heading's text and the row's under it stand where ours do against
-// the label, whole and unstruck (no frame line across or down their boxes, their ink as ours),
-// and every framed side is drawn near the heading's text as ours is. Captions set against a
-// double side, right or left, keep off its inner line.
+// the label, whole and unstruck (no frame line across their glyphs or down their boxes, none of
+// their glyphs' rows cut off, their ink as ours), and every framed side is drawn near the
+// heading's text as ours is. Captions set against a double side, right or left, keep off its
+// inner line. Words are read by their glyphs' ink: under a heading framed double 4 wide, Calc
+// and the browser set the row's text a unit nearer the line than ours, clear of it, and their
+// word boxes, higher about the glyphs than ours, took in the line's last row. Writer's row
+// under a heading framed double 4 wide in 10 points stood 3 units low and lost its foot.
 TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
         !HaveTool("pdftotext"))
@@ -1218,13 +1224,13 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
         int width;
         TpgwFrameTypes sides;
         TpgwHAlign align;
-        // The heading's height less its text's line (a face's size and a half), in units.
-        double room;
+        // The row under it less its text's line (a face's size and a half), in units.
+        double under;
     };
     const TpgwFrameTypes sideSets[] = {ftAll, FrameSide(ftTop), FrameSide(ftBottom),
                                        FrameSide(ftLeft) | FrameSide(ftRight)};
     std::vector<Heading> headings;
-    TpgwReportPage* page = NewPage(794, 2050, false, {10, 10, 10, 10});
+    TpgwReportPage* page = NewPage(794, 2160, false, {10, 10, 10, 10});
     double top = 50;
     // tall: the heading's height and the row's under it; size: their font's, in points (the
     // label's stays 10, as narrow as it is).
@@ -1233,7 +1239,7 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
         for (std::size_t k = 0; k < std::size(sideSets); ++k) {
             const double left = 40 + 180 * static_cast<double>(k);
             const std::string n = std::to_string(headings.size());
-            Heading h{"f" + n + "x", style, width, sideSets[k], align, tall.first - 1.5 * size};
+            Heading h{"f" + n + "x", style, width, sideSets[k], align, tall.second - 1.5 * size};
             TpgwMemoView* label = Memo(page, left, top, 46, tall.first, "r" + n + "x");
             label->SetVAlign(vaCenter);
             TpgwMemoView* head = Memo(page, left + 50, top, 110, tall.first, h.name, align);
@@ -1262,6 +1268,9 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     // Double headings 4 wide in larger faces, their rows as tall as the face asks.
     row(fsDouble, 4, haCenter, {30, 24}, 12);
     row(fsDouble, 4, haCenter, {36, 28}, 14);
+    // Rows as tight as the face allows, under double headings 3 and 4 wide.
+    for (int width = 3; width <= 4; ++width)
+        row(fsDouble, width, haCenter, {22, 17});
 
     TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
@@ -1269,42 +1278,82 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     ASSERT_GT(ours.Page.Width, 0);
     PrintThroughReaders("text");
 
-    // Each print's own face measures a word's box otherwise (a CJK face's box is taller): a
-    // word is held to our box's size about the middle of the box the print gives it.
     using Box = std::array<double, 4>;
-    const auto about = [](const Box& print, const Box& ours) {
-        const double cx = (print[0] + print[2]) / 2, cy = (print[1] + print[3]) / 2;
-        const double w = (ours[2] - ours[0]) / 2, h = (ours[3] - ours[1]) / 2;
-        return Box{cx - w, cy - h, cx + w, cy + h};
+    // Whether row y is a line's across a word's box: inked across the whole box and beyond.
+    const auto lineRow = [](const Darkness& d, const Box& b, int y) {
+        int inked = 0, all = 0;
+        for (int x = static_cast<int>(b[0]) - 2; x <= static_cast<int>(b[2]) + 2; ++x, ++all)
+            inked += d.At(x, y) >= 0.35 ? 1 : 0;
+        return inked >= 0.9 * all;
     };
-    // The rows of a word's box a line crosses: inked across the whole box and beyond.
-    const auto struck = [](const Darkness& d, const Box& b) {
+    // Whether column x is a line's down a word's box: inked down the whole box and beyond.
+    const auto lineColumn = [](const Darkness& d, const Box& b, int x) {
+        int inked = 0, all = 0;
+        for (int y = static_cast<int>(b[1]) - 2; y <= static_cast<int>(b[3]) + 2; ++y, ++all)
+            inked += d.At(x, y) >= 0.35 ? 1 : 0;
+        return inked >= 0.9 * all;
+    };
+    // The rows of a word's glyphs, top and bottom, in pixels down the page: the inked rows met
+    // up and down from the row of its box nearest the box's middle, a line's rows at either end
+    // left out (one through the glyphs stays within them). Empty: no glyph in the box.
+    using Rows = std::pair<int, int>;
+    const auto glyphs = [&](const Darkness& d, const Box& b) -> std::optional<Rows> {
+        std::vector<int> columns;
+        for (int x = static_cast<int>(b[0]); x <= static_cast<int>(b[2]); ++x)
+            if (!lineColumn(d, b, x)) columns.push_back(x);
+        const auto inked = [&](int y) {
+            return std::any_of(columns.begin(), columns.end(),
+                               [&](int x) { return d.At(x, y) >= 0.35; });
+        };
+        const int lo = static_cast<int>(b[1]) - 3, hi = static_cast<int>(b[3]) + 3;
+        const int centre = static_cast<int>((b[1] + b[3]) / 2);
+        std::optional<int> start;
+        for (int k = 0; !start && centre - k >= static_cast<int>(b[1]); ++k)
+            for (const int y : {centre - k, centre + k})
+                if (!start && y <= static_cast<int>(b[3]) && inked(y) && !lineRow(d, b, y))
+                    start = y;
+        if (!start) return std::nullopt;
+        int top = *start, bottom = *start;
+        while (top > lo && inked(top - 1)) --top;
+        while (bottom < hi && inked(bottom + 1)) ++bottom;
+        while (lineRow(d, b, top)) ++top;
+        while (lineRow(d, b, bottom)) --bottom;
+        return Rows{top, bottom};
+    };
+    // The rows of a line through a word's glyphs. One that only meets their top or foot, as a
+    // reader sees it, is not through them.
+    const auto struck = [&](const Darkness& d, const Box& b) {
         int rows = 0;
-        for (int y = static_cast<int>(std::lround(b[1])); y <= static_cast<int>(b[3]); ++y) {
-            int inked = 0, all = 0;
-            for (int x = static_cast<int>(b[0]) - 2; x <= static_cast<int>(b[2]) + 2; ++x, ++all)
-                inked += d.At(x, y) >= 0.35 ? 1 : 0;
-            rows += inked >= 0.9 * all ? 1 : 0;
-        }
+        if (const std::optional<Rows> g = glyphs(d, b))
+            for (int y = g->first; y <= g->second; ++y)
+                rows += lineRow(d, b, y) ? 1 : 0;
         return rows;
     };
-    // The columns of a word's box a line runs down: inked down the whole box and beyond.
-    const auto crossed = [](const Darkness& d, const Box& b) {
+    // A word held to our box's size and set on the print's glyphs as ours is on our glyphs, by
+    // their tops (a foot cut off shows as a word moved): each print's own face measures a
+    // word's box otherwise (a CJK face's box is taller; Calc's and the browser's stand half a
+    // pixel higher about the glyphs than ours).
+    const auto placed = [&](const Darkness& print, const Box& printed, const Darkness& ourPage,
+                            const Box& ours) {
+        const double cx = (printed[0] + printed[2]) / 2;
+        const double w = (ours[2] - ours[0]) / 2, h = (ours[3] - ours[1]) / 2;
+        double cy = (printed[1] + printed[3]) / 2;
+        const std::optional<Rows> theirs = glyphs(print, printed), our = glyphs(ourPage, ours);
+        if (theirs && our) cy = theirs->first + (ours[1] + ours[3]) / 2 - our->first;
+        return Box{cx - w, cy - h, cx + w, cy + h};
+    };
+    // The columns of a word's box a line runs down.
+    const auto crossed = [&lineColumn](const Darkness& d, const Box& b) {
         int columns = 0;
-        for (int x = static_cast<int>(std::lround(b[0])); x <= static_cast<int>(b[2]); ++x) {
-            int inked = 0, all = 0;
-            for (int y = static_cast<int>(b[1]) - 2; y <= static_cast<int>(b[3]) + 2; ++y, ++all)
-                inked += d.At(x, y) >= 0.35 ? 1 : 0;
-            columns += inked >= 0.9 * all ? 1 : 0;
-        }
+        for (int x = static_cast<int>(std::lround(b[0])); x <= static_cast<int>(b[2]); ++x)
+            columns += lineColumn(d, b, x) ? 1 : 0;
         return columns;
     };
     // The glyphs' ink in a word's box, the rows a line crosses left out.
-    const auto ink = [&struck](const Darkness& d, const Box& b) {
+    const auto ink = [&lineRow](const Darkness& d, const Box& b) {
         double sum = 0;
         for (int y = static_cast<int>(std::lround(b[1])); y <= static_cast<int>(b[3]); ++y) {
-            if (struck(d, Box{b[0], static_cast<double>(y), b[2], static_cast<double>(y)}) > 0)
-                continue;
+            if (lineRow(d, b, y)) continue;
             for (int x = static_cast<int>(b[0]); x <= static_cast<int>(b[2]); ++x)
                 sum += d.At(x, y);
         }
@@ -1323,15 +1372,18 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
         const int sign = side == ftLeft || side == ftTop ? -1 : 1;
         for (int step = from; step <= reach; ++step) {
             double most = 0;
+            int rows = 0;
             for (int along = -5; along <= 5; ++along) {
                 if (across) {
-                    most = std::max(most, d.At(cx + sign * step, cy + along));
+                    rows += d.At(cx + sign * step, cy + along) >= 0.35 ? 1 : 0;
                 } else {
                     for (const int x : {static_cast<int>(b[0]) - 8, static_cast<int>(b[2]) + 8})
                         most = std::max(most, d.At(x + along, cy + sign * step));
                 }
             }
-            if (most >= 0.35) return step;
+            // A side runs down a few of the window's rows at least, a dotted one every other
+            // row; a glyph reaching a pixel past the word's box (a bold f's bar) is no side.
+            if (across ? rows >= 3 : most >= 0.35) return step;
         }
         return -1;
     };
@@ -1361,18 +1413,21 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                 ADD_FAILURE() << what << ": the label is not printed";
                 continue;
             }
+            // Left open, a heading framed double over a row as tight as its face (17 units,
+            // 10 points). The text document's reader draws both double lines inside the
+            // heading, 3 widths each: the heading (22 units) needs 33 to 39 for them and its
+            // text, and the rows about it give 9 to 12, half of it from the row under, which
+            // has 2 to spare: that row loses the foot of its text (its glyphs 2 to 3 pixels
+            // short), and 4 wide the heading's own foot lies under its inner line. Writer
+            // reading the RTF, 4 wide: the heading's text and its top line leave its bottom
+            // line 10 twips, drawn that thin; the row under stands whole and unstruck, but 3
+            // units nearer its label than ours.
+            const bool tight = h.style == fsDouble && h.under < 3;
+            const bool openHeading = tight && name == "odt" && h.width >= 4;
             for (const std::string& word : {h.name, "g" + n + "x"}) {
-                // Writer draws a double line along a row's edge inside the row below, three
-                // widths tall, and moves the text of both rows down by their top lines: where
-                // the heading cannot give up the line's height (its room under the line's three
-                // widths) the row under it stands up to 3 units low, though whole. Calc's and
-                // the browser's faces set their word boxes about half a pixel higher about the
-                // glyphs than ours: under a line 4 wide, whose inner line touches the glyphs in
-                // ours too, the line's last row falls in the word's box held about theirs,
-                // though the glyphs stand as far from it as ours (Calc's a pixel nearer).
                 const bool open =
-                    h.style == fsDouble && word != h.name &&
-                    (name == "rtf" ? h.room < 3 * h.width : name != "odt" && h.width >= 4);
+                    word == h.name ? openHeading
+                                   : tight && (name == "odt" || (name == "rtf" && h.width >= 4));
                 if (open) continue;
                 const Box* printed = find(print, word);
                 const Box* want = find(ours, word);
@@ -1381,15 +1436,39 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                     ADD_FAILURE() << what << ": " << word << " is not printed";
                     continue;
                 }
-                const Box got = about(*printed, *want);
+                const Box got = placed(print.Page, *printed, ours.Page, *want);
                 // The text document's reader draws a double line inside the cell, the row's
                 // height moved to make up for it: its text may stand half the line apart.
                 const double moved = name == "odt" && h.style == fsDouble ? 1.5 * h.width : 0;
-                EXPECT_NEAR(middle(got) - middle(*label), middle(*want) - middle(*ourLabel),
-                            2.5 + moved)
+                EXPECT_NEAR(middle(got) - middle(placed(print.Page, *label, ours.Page, *ourLabel)),
+                            middle(*want) - middle(*ourLabel), 2.5 + moved)
                     << what << ": " << word << " moved up or down";
                 EXPECT_LE(struck(print.Page, got), struck(ours.Page, *want))
                     << what << ": a line strikes " << word;
+                // A cell's edge or a line over the glyphs' top or foot cuts them short: two
+                // rows fewer than ours, or one where a line meets them and none meets ours (a
+                // row either way is the print's own drawing of the face).
+                const std::optional<Rows> theirRows = glyphs(print.Page, *printed);
+                const std::optional<Rows> ourRows = glyphs(ours.Page, *want);
+                const auto lineMeets = [&](const Darkness& d, const Box& b, const Rows& g) {
+                    return lineRow(d, b, g.first - 1) || lineRow(d, b, g.second + 1);
+                };
+                // Left open: Writer cuts 2 pixels off the foot of the row under a heading framed
+                // dash-dot-dot 4 wide in the RTF (the other single lines a pixel at most). The
+                // browser sets a cell's text about a point higher than ours (as far as its
+                // baselines may stand off ours): in a tight heading the inner top line takes
+                // the glyphs' top pixel.
+                const bool openCut =
+                    word == h.name ? tight && name == "html"
+                                   : name == "rtf" && h.style == fsDashDotDot && h.width >= 4;
+                if (theirRows && ourRows && !openCut) {
+                    const int short_ = (ourRows->second - ourRows->first) -
+                                       (theirRows->second - theirRows->first);
+                    EXPECT_TRUE(short_ <= 0 ||
+                                (short_ == 1 && (!lineMeets(print.Page, got, *theirRows) ||
+                                                 lineMeets(ours.Page, *want, *ourRows))))
+                        << what << ": " << word << " cut short by " << short_ << " rows";
+                }
                 EXPECT_LE(crossed(print.Page, got), crossed(ours.Page, *want))
                     << what << ": a line runs down " << word;
                 const double inkWanted = ink(ours.Page, *want);
@@ -1399,9 +1478,9 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
             const Box* printed = find(print, h.name);
             const Box* want = find(ours, h.name);
             if (!printed) continue;
-            const Box got = about(*printed, *want);
+            const Box got = placed(print.Page, *printed, ours.Page, *want);
             for (const TpgwFrameType side : {ftTop, ftBottom, ftLeft, ftRight}) {
-                if (!(h.sides & FrameSide(side))) continue;
+                if (!(h.sides & FrameSide(side)) || openHeading) continue;
                 // A caption is set against its right or left side; the other sides are the
                 // centred headings' to show.
                 if (h.align != haCenter && side != (h.align == haRight ? ftRight : ftLeft))
