@@ -1022,7 +1022,7 @@ std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflow
 // draw it. The rows under a cell may come out a pixel short of it, and each has a pixel at least.
 enum class FramePlace { InFlow, Centred, Inside, Drawn };
 
-FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
+FramePlace frameAside(const TpgwIEMObject& object, bool blank, bool atPageEdge) {
     if (!object.Style || object.Style->FrameSides == 0) return FramePlace::InFlow;
     const auto room = [](double size) {
         return std::max(static_cast<long long>(std::floor(size + 1e-6)) - 1, 1LL);
@@ -1057,8 +1057,9 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
         return FramePlace::Inside;
     // A memo's text framed as ours, astride its edges in our dashes: the browser's border stood
     // inside the box, half its width in, in dashes and round dots of its own. A cell cutting
-    // its text at its sides would cut the frame's outer halves there too.
-    if (centred || !object.IsText || object.CutAcross) return otherwise;
+    // its text at its sides would cut the frame's outer halves there too, and so does the
+    // page's box on its first and last rows.
+    if (centred || !object.IsText || object.CutAcross || atPageEdge) return otherwise;
     return FramePlace::Drawn;
 }
 
@@ -1295,7 +1296,16 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const std::string text = Utf16ToUtf8(StripLastLineEnd(object->Memo.Text()));
     parts.StyleIndex = exportStyles_ ? object->StyleIndex : -1;
     parts.Blank = Trim(text).empty();
-    const FramePlace aside = exportStyles_ ? frameAside(*object, parts.Blank) : FramePlace::InFlow;
+    // What reaches within half a frame's width of the page's box: the paper's top margin, or
+    // its first row when that lies above, and its last row's foot.
+    const double reach = (object->Style ? object->Style->FrameWidth / 2.0 : 0) + 0.5;
+    const double pageTop = papers_.empty() ? m.YPosition(0)
+                                           : std::min(m.YPosition(0), papers_.back().Top * 96 / 25.4);
+    const bool atPageEdge = m.GridHeight() > 0 && (object->Top - pageTop < reach ||
+                                                   m.MaxBottom() - object->Top - object->Height <
+                                                       reach);
+    const FramePlace aside =
+        exportStyles_ ? frameAside(*object, parts.Blank, atPageEdge) : FramePlace::InFlow;
     parts.FrameAside = aside != FramePlace::InFlow;
     parts.CutAcross = object->IsText && !parts.Blank && object->CutAcross;
 

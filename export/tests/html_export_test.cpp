@@ -511,19 +511,12 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
                           "border-top-width: 0px;\r\n border-bottom-width: 2;\r\n text-align: "
                           "Center; vertical-align: Middle;\r\n}\r\n"))
         << html;
-    // Each text moved onto our PDF's baselines and across to where our PDF sets it; the frame
-    // drawn astride the memo's edges.
+    // Each text moved onto our PDF's baselines and across to where our PDF sets it; a frame on
+    // the page's first row stays a border inside its cell, whole within the page's box.
     EXPECT_TRUE(Has(html, "<tr style=\"height:20px\">\r\n<td class=\"s0\"><span style=\"position: "
                           "relative; top: 3.64px; left: 3.10px\">decorated</span></td><td "
-                          "rowspan=\"2\" class=\"s1\" style=\"position: relative; border-width: 0; "
-                          "overflow: visible\"><div style=\"position: absolute; left: 0; right: 0; "
-                          "bottom: -1.00px; height: 2.00px; pointer-events: none; "
-                          "-webkit-print-color-adjust: exact; print-color-adjust: exact; "
-                          "background-color: #0000FF\"></div><div style=\"position: absolute; top: "
-                          "0; bottom: 0; left: -1.00px; width: 2.00px; pointer-events: none; "
-                          "-webkit-print-color-adjust: exact; print-color-adjust: exact; "
-                          "background-color: #0000FF\"></div><span style=\"position: relative; "
-                          "top: 0.14px; left: -0.90px\">framed</span></td>\r\n</tr>"))
+                          "rowspan=\"2\" class=\"s1\"><span style=\"position: relative; top: "
+                          "1.14px; left: -1.90px\">framed</span></td>\r\n</tr>"))
         << html;
     EXPECT_TRUE(Has(html, "<tr style=\"height:1px\">\r\n<td/>\r\n</tr>\r\n</table>")) << html;
     EXPECT_EQ(Occurrences(html, "<table"), 1);
