@@ -1022,7 +1022,7 @@ std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflow
 // draw it. The rows under a cell may come out a pixel short of it, and each has a pixel at least.
 enum class FramePlace { InFlow, Centred, Inside, Drawn };
 
-FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
+FramePlace frameAside(const TpgwIEMObject& object, bool blank, bool atPageEdge) {
     if (!object.Style || object.Style->FrameSides == 0) return FramePlace::InFlow;
     const auto room = [](double size) {
         return std::max(static_cast<long long>(std::floor(size + 1e-6)) - 1, 1LL);
@@ -1053,9 +1053,14 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     // A line of its own (a ledger's caption) is no part cut to fill its cell: drawn inside,
     // the three widths of each line struck it where ours leaves it between them.
     const bool fills = !centred || object.Memo.Count() > 1;
-    return overflows && fills && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
-               ? FramePlace::Inside
-               : otherwise;
+    if (overflows && fills && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6)
+        return FramePlace::Inside;
+    // A memo's text framed as ours, astride its edges in our dashes: the browser's border stood
+    // inside the box, half its width in, in dashes and round dots of its own. A cell cutting
+    // its text at its sides would cut the frame's outer halves there too, and so does the
+    // page's box on its first and last rows.
+    if (centred || !object.IsText || object.CutAcross || atPageEdge) return otherwise;
+    return FramePlace::Drawn;
 }
 
 // A frame drawn as our PDF strokes it, over a cell as large as the object (width by height):
@@ -1246,11 +1251,49 @@ double baselineShift(const TpgwIEMObject& object, bool frameAside) {
     return ours - browser + style.GapY - top;
 }
 
-// The content moved by the shift, out of the table's flow: the rows keep their heights.
-std::string shifted(std::string style, double shift) {
-    if (std::fabs(shift) < 0.05) return style;
-    return style + (style.empty() ? "" : "; ") + "position: relative; top: " +
-           FloatToFixedStr(shift, 2, '.') + "px";
+// How far a text cell's lines are moved right (left when negative) to stand where our PDF sets
+// them. Our PDF starts a line a gap and a half and a hundredth of the size in points right of
+// the box's left edge, and ends a right-aligned one half a gap and a shadow's width left of its
+// right edge, whatever the frame; the browser sets it against the cell's inner edges, inside
+// its borders and paddings. A double side keeps its padding: the text stays off its inner line.
+double horizontalShift(const TpgwIEMObject& object, bool frameAside) {
+    if (!object.Style) return 0;
+    static const double shadow = TpgwFrame().ShadowWidth();
+    const TpgwIEMStyle& style = *object.Style;
+    const double size = 0.01 * std::clamp(style.Font.Size(), -TpgwDrawText::kMaxFontPoints,
+                                          TpgwDrawText::kMaxFontPoints);
+    const auto inset = [&](TpgwFrameType side) {
+        if (!(style.FrameSides & FrameSide(side))) return 0.0;
+        const double border = frameAside ? 0 : static_cast<double>(borderWidth(style));
+        const double padding =
+            style.FrameStyle == fsDouble
+                ? std::round((1.5 * style.FrameWidth + style.GapX) * 10) / 10
+                : 0;
+        return border + padding;
+    };
+    const double left = inset(ftLeft), right = inset(ftRight);
+    const double gap = style.GapX;
+    double shift = 1.5 * gap + size - left;
+    if (style.HAlign == haRight) shift = right + size - shadow - 0.5 * gap;
+    if (style.HAlign == haCenter) shift = 0.5 * gap + size - shadow / 2 + (right - left) / 2;
+    // Only towards the side the text is set against; a centred text keeps off both.
+    const bool doubled = style.FrameStyle == fsDouble;
+    if (doubled && style.HAlign != haRight && (style.FrameSides & FrameSide(ftLeft)))
+        shift = std::max(shift, 0.0);
+    if (doubled && style.HAlign != haLeft && style.HAlign != haBlock &&
+        (style.FrameSides & FrameSide(ftRight)))
+        shift = std::min(shift, 0.0);
+    return shift;
+}
+
+// The content moved by the shifts, out of the table's flow: the rows keep their heights.
+std::string shifted(std::string style, double down, double across = 0) {
+    const bool moveDown = std::fabs(down) >= 0.05, moveAcross = std::fabs(across) >= 0.05;
+    if (!moveDown && !moveAcross) return style;
+    style += (style.empty() ? "" : "; ") + std::string("position: relative");
+    if (moveDown) style += "; top: " + FloatToFixedStr(down, 2, '.') + "px";
+    if (moveAcross) style += "; left: " + FloatToFixedStr(across, 2, '.') + "px";
+    return style;
 }
 
 } // namespace
@@ -1265,7 +1308,16 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const std::string text = Utf16ToUtf8(StripLastLineEnd(object->Memo.Text()));
     parts.StyleIndex = exportStyles_ ? object->StyleIndex : -1;
     parts.Blank = Trim(text).empty();
-    const FramePlace aside = exportStyles_ ? frameAside(*object, parts.Blank) : FramePlace::InFlow;
+    // What reaches within half a frame's width of the page's box: the paper's top margin, or
+    // its first row when that lies above, and its last row's foot.
+    const double reach = (object->Style ? object->Style->FrameWidth / 2.0 : 0) + 0.5;
+    const double pageTop = papers_.empty() ? m.YPosition(0)
+                                           : std::min(m.YPosition(0), papers_.back().Top * 96 / 25.4);
+    const bool atPageEdge = m.GridHeight() > 0 && (object->Top - pageTop < reach ||
+                                                   m.MaxBottom() - object->Top - object->Height <
+                                                       reach);
+    const FramePlace aside =
+        exportStyles_ ? frameAside(*object, parts.Blank, atPageEdge) : FramePlace::InFlow;
     parts.FrameAside = aside != FramePlace::InFlow;
     parts.CutAcross = object->IsText && !parts.Blank && object->CutAcross;
 
@@ -1289,8 +1341,9 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     // own move with it.
     const bool plain = object->IsText && !parts.Blank && !object->HTMLTags;
     const double shift = plain ? baselineShift(*object, parts.FrameAside) : 0;
+    const double across = plain ? horizontalShift(*object, parts.FrameAside) : 0;
     const std::string box = plain ? textBox(*object, parts.FrameAside) : std::string();
-    const std::string moved = box.empty() ? shifted({}, shift) : std::string();
+    const std::string moved = box.empty() ? shifted({}, shift, across) : std::string();
     if (!moved.empty()) s += "<span style=\"" + moved + "\">";
     if (link) s += "<a href=\"" + href + "\">";
     if (object->IsText || !object->Image || !exportPictures_) {
@@ -1304,7 +1357,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";
         else if (!box.empty() && !content.empty())
-            s += R"~(<div style=")~" + shifted(box, shift) + R"~(">)~" + content + "</div>";
+            s += R"~(<div style=")~" + shifted(box, shift, across) + R"~(">)~" + content + "</div>";
         else
             s += content.empty() ? "&nbsp;" : content;
     } else {
@@ -1427,6 +1480,21 @@ void TpgwHTMLExport::writePrintStyle() {
               mm(paper.Left) + ";}");
     WriteLine("body {margin: 0;}");
     WriteLine("tr.pm {display: none;}");
+    // The room between the paper's left margin and the first column: the browser starts a
+    // table at the margin, and every text and frame stood that much left of ours. The browser
+    // puts the margin at whole pixels; our PDF sets everything a twentieth of a point further
+    // right for each millimetre of it. A table reaching past the right margin is moved no
+    // further than to it: the browser scales a page whose content is wider than its printed
+    // area down to fit.
+    const auto written = [](double v) { return std::round(std::max(v, 0.0) * 10) / 10; };
+    const double origin = std::round(written(paper.Left) * 96 / 25.4);
+    const double printed = (written(paper.Width) - written(paper.Left) - written(paper.Right)) *
+                               96 / 25.4 -
+                           (origin - written(paper.Left) * 96 / 25.4);
+    const double room = std::min(tableLeft_ + paper.Left * 0.05 / 0.75 - origin,
+                                 printed - (tableRight_ - tableLeft_));
+    if (!centered_ && room >= 0.005)
+        WriteLine("div.pg > table {margin-left: " + FloatToFixedStr(room, 2, '.') + "px;}");
     // A glyph taller than its line (a Chinese fallback face over a fixed-pitch row, a descender
     // below a row as tall as its face) reaches past a page's first or last row: the browser
     // printed it on the page before, or laid out a page of its own for what reached past the
@@ -1453,11 +1521,13 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
     std::vector<const TpgwIEMStyle*> styles;
     for (int i = 0; i < m.StyleCount(); ++i)
         styles.push_back(m.StyleAt(i));
-    writeHead(styles);
-
     std::vector<double> xs;
     for (int i = 0; i < m.GridWidth(); ++i)
         xs.push_back(m.XPosition(i));
+    tableLeft_ = xs.empty() ? 0 : xs.front();
+    tableRight_ = xs.empty() ? 0 : xs.back();
+    writeHead(styles);
+
     writeTableStart(xs);
     bool tableOpen = true;
 
@@ -1609,8 +1679,6 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
             number[s] = static_cast<int>(styles.size());
             styles.push_back(runStyles_[s].get());
         }
-    writeHead(styles);
-
     // A chain of edges nearer than the tolerance collapses to its largest.
     constexpr double kTolerance = 0.5;
     std::vector<double> xs;
@@ -1618,6 +1686,10 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
         const auto next = std::next(edge);
         if (next == objectEdges_.end() || !(*next - *edge < kTolerance)) xs.push_back(*edge);
     }
+    tableLeft_ = xs.empty() ? 0 : xs.front();
+    tableRight_ = xs.empty() ? 0 : xs.back();
+    writeHead(styles);
+
     const int gridWidth = static_cast<int>(xs.size());
     const auto column = [&xs](double x) {
         return static_cast<int>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());

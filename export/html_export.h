@@ -225,6 +225,10 @@ private:
     double firstPageMargin() const;
     // The print style: the paper and its margins.
     void writePrintStyle();
+    // Where the document's tables start and end on the paper (their first and last column
+    // boundaries), in the matrix's units; the print moves them there from the paper's left
+    // margin.
+    double tableLeft_ = 0, tableRight_ = 0;
     // Turned memos of overlay bands: a picture each, on its page over or under the rows, as a
     // table cell would take the cells of the rows it lies across.
     struct PagePicture {

@@ -1083,12 +1083,13 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
     }
 }
 
-// Check boxes and empty framed boxes (a memo 14 and 40 units square, a rectangle 12 square) in
-// every frame style, 1 to 4 wide: the browser's print draws each where ours does and as large,
-// its frame astride the box's edges, with as much ink, and a dotted one with our dots. The
-// browser drew the border inside the box (14 units overall where ours is 17 with a frame 3
-// wide) in round dots of its own, 8 where ours has 10.
-TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
+// Check boxes, empty framed boxes (a memo 14 and 40 units square, a rectangle 12 square) and a
+// framed memo holding a word, in every frame style, a hairline and 1 to 4 wide: the browser's
+// print draws each where ours does and as large, its frame astride the box's edges, with as
+// much ink, and a dashed or dotted one with our dashes. The browser drew the border inside the box (14 units
+// overall where ours is 17 with a frame 3 wide) in round dots of its own, 8 where ours has 10,
+// and a framed word's dashes 8 to a side where ours has 2.
+TEST_F(FrameStyles, BrowserDrawsEachBoxsFrameAsOurs) {
     if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
                                   "installs them";
@@ -1109,19 +1110,26 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
         double left = 10 * 96 / 25.4;
         // A hairline of half a unit too, as check boxes are often framed.
         for (const double width : {0.5, 1.0, 2.0, 3.0, 4.0})
-            for (const int kind : {0, 1, 2}) {
+            for (const int kind : {0, 1, 2, 3}) {
                 const double side = kind == 0 ? 14 : kind == 1 ? 12 : 40;
                 TpgwView* view = nullptr;
                 if (kind == 1) {
                     view = Shape(page, skRectangle);
                     view->SetBounds(left, top, side, side);
                 } else {
-                    view = Memo(page, left, top, side, side, "");
-                    view->Frame()->SetTyp(ftAll);
+                    // The word keeps well inside its frame: the ink about the edges is the
+                    // frame's alone.
+                    TpgwMemoView* memo = Memo(page, left, top, side, side, kind == 3 ? "ox" : "",
+                                              haCenter);
+                    memo->SetVAlign(vaCenter);
+                    memo->Frame()->SetTyp(ftAll);
+                    view = memo;
                 }
                 view->Frame()->SetStyle(style);
                 view->Frame()->SetWidth(width);
-                boxes.push_back({std::string(kind == 1 ? "rectangle " : "memo ") +
+                boxes.push_back({std::string(kind == 1   ? "rectangle "
+                                             : kind == 3 ? "memo with text "
+                                                         : "memo ") +
                                      std::to_string(static_cast<int>(side)) + ", style " +
                                      std::to_string(style) + ", width " + FloatToStr(width),
                                  style, width, left, top, side, kind == 1});
@@ -1195,7 +1203,9 @@ TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
                 << box.what << ": ink " << got.ink << " against our " << want.ink;
         else
             EXPECT_NEAR(got.ink, want.ink, 0.4 * want.ink) << box.what << ": ink";
-        if (box.style == fsDot) EXPECT_NEAR(got.dots, want.dots, 1) << box.what << ": dots";
+        if (box.style == fsDot || box.style == fsDash || box.style == fsDashDot ||
+            box.style == fsDashDotDot)
+            EXPECT_NEAR(got.dots, want.dots, 1) << box.what << ": dashes";
     }
 }
 

@@ -511,11 +511,12 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
                           "border-top-width: 0px;\r\n border-bottom-width: 2;\r\n text-align: "
                           "Center; vertical-align: Middle;\r\n}\r\n"))
         << html;
-    // Each text moved onto our PDF's baselines.
+    // Each text moved onto our PDF's baselines and across to where our PDF sets it; a frame on
+    // the page's first row stays a border inside its cell, whole within the page's box.
     EXPECT_TRUE(Has(html, "<tr style=\"height:20px\">\r\n<td class=\"s0\"><span style=\"position: "
-                          "relative; top: 3.64px\">decorated</span></td><td rowspan=\"2\" "
-                          "class=\"s1\"><span style=\"position: relative; top: "
-                          "1.14px\">framed</span></td>\r\n</tr>"))
+                          "relative; top: 3.64px; left: 3.10px\">decorated</span></td><td "
+                          "rowspan=\"2\" class=\"s1\"><span style=\"position: relative; top: "
+                          "1.14px; left: -1.90px\">framed</span></td>\r\n</tr>"))
         << html;
     EXPECT_TRUE(Has(html, "<tr style=\"height:1px\">\r\n<td/>\r\n</tr>\r\n</table>")) << html;
     EXPECT_EQ(Occurrences(html, "<table"), 1);
@@ -1959,6 +1960,107 @@ TEST_F(HtmlExports, BrowserPrintSetsEachLineOnOurPdfsBaseline) {
                 }
                 EXPECT_NEAR(got, want, kNear) << what << ": " << word;
             }
+        }
+    }
+}
+
+// Memos left-aligned, centred and right-aligned, with no horizontal gap and with gaps of 2 and
+// 5, in four faces at 8 to 16 points, unframed and framed (all round 1 and 3 wide, on the left
+// 2 wide, on the right 4 wide, dashed and dotted), at edges between pixels, on papers whose
+// left margins are 5 to 25 mm with the first column 0 to 52 units right of it: in the browser's
+// print each word stands across the page where our PDF sets it. The browser started the table
+// at the margin, the room right of it lost, and set the text against the cell's edges, inside
+// its borders, without the gap: words stood up to 40 units left of ours.
+TEST_F(HtmlExports, BrowserPrintSetsEachWordAcrossThePageWhereOurPdfDoes) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, leftMm;
+        double first; // the first column right of the left margin
+    };
+    const Case cases[] = {
+        {"A4, 10 mm, 30.4 right of it", 210, 297, 10, 30.4},
+        {"Letter across, 12.7 mm, 7.3 right of it", 279.4, 215.9, 12.7, 7.3},
+        {"B5, 25 mm, at the margin", 176, 250, 25, 0},
+        {"wide custom paper, 5 mm, 51.65 right of it", 257, 230, 5, 51.65},
+    };
+    const char* const faces[] = {"Arial", "宋体", "Times New Roman", "Courier New"};
+    struct Frame {
+        TpgwFrameTypes sides;
+        TpgwFrameStyle style;
+        int width;
+    };
+    const Frame frames[] = {{0, fsSolid, 1},
+                            {ftAll, fsSolid, 1},
+                            {ftAll, fsDash, 3},
+                            {FrameSide(ftLeft), fsSolid, 2},
+                            {FrameSide(ftRight), fsDot, 4}};
+    const TpgwHAlign aligns[] = {haLeft, haCenter, haRight};
+    const int sizes[] = {8, 11, 16};
+    const double gaps[] = {0, 2, 5};
+    // Measured: -0.37 to +0.55 units (the faces' advances differ a little at some sizes).
+    constexpr double kNear = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        TpgwReportPage* page =
+            NewPage(c.widthMm * px, c.heightMm * px, false, {c.leftMm, 5, 10, 10});
+        struct Word {
+            std::string what;
+            TpgwHAlign align;
+        };
+        std::map<std::string, Word> words;
+        double top = 10 * px + 4;
+        int row = 0;
+        for (const char* face : faces)
+            for (const Frame& frame : frames) {
+                for (int column = 0; column < 3; ++column) {
+                    const int k = (row + column) % 3;
+                    const std::string word = "hq" + std::to_string(words.size()) + "x";
+                    TpgwMemoView* memo = Memo(page, c.leftMm * px + c.first + 130.35 * column,
+                                              top, 124.3, 30, word, aligns[column]);
+                    memo->Font()->SetName(face);
+                    memo->Font()->SetSize(sizes[k]);
+                    memo->SetGapX(gaps[(row + 2 * column) % 3]);
+                    memo->Frame()->SetTyp(frame.sides);
+                    memo->Frame()->SetStyle(frame.style);
+                    memo->Frame()->SetWidth(frame.width);
+                    words[word] = {std::string(face) + " " + std::to_string(sizes[k]) +
+                                       ", align " + std::to_string(aligns[column]) + ", gap " +
+                                       std::to_string(std::lround(memo->GapX())) + ", frame " +
+                                       std::to_string(frame.sides) + " " +
+                                       std::to_string(frame.width) + " wide",
+                                   aligns[column]};
+                }
+                top += 34;
+                ++row;
+            }
+        const TempDir dir;
+        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+        TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+        const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", 1, 72, dir / "ours");
+        const PrintedPage print = ReadPrintedPage(dir / "r.pdf", 1, 72, dir / "print");
+        ASSERT_EQ(ours.Words.size(), words.size());
+        for (const auto& [word, w] : words) {
+            const auto found = print.Words.find(word);
+            if (found == print.Words.end()) {
+                ADD_FAILURE() << w.what << ": " << word << " is not on the browser's page";
+                continue;
+            }
+            // The side the word is set against, or its middle, in units.
+            const auto at = [align = w.align](const std::array<double, 4>& box) {
+                const double x = align == haLeft    ? box[0]
+                                 : align == haRight ? box[2]
+                                                    : (box[0] + box[2]) / 2;
+                return x * 96 / 72;
+            };
+            EXPECT_NEAR(at(found->second), at(ours.Words.at(word)), kNear) << w.what << ": " << word;
         }
     }
 }
