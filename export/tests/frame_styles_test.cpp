@@ -1103,7 +1103,8 @@ TEST_F(FrameStyles, BrowserDrawsEachBoxsFrameAsOurs) {
         bool picture; // a rectangle: the browser shows the picture of our drawing of it
     };
     std::vector<Box> boxes;
-    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    // Across, for a style's five widths of four boxes a row.
+    TpgwReportPage* page = NewPage(1123, 794, true, {10, 10, 10, 10});
     double top = 60;
     for (const TpgwFrameStyle style : styles) {
         // From the paper's left margin: the browser's table starts there.
@@ -1203,8 +1204,9 @@ TEST_F(FrameStyles, BrowserDrawsEachBoxsFrameAsOurs) {
                 << box.what << ": ink " << got.ink << " against our " << want.ink;
         else
             EXPECT_NEAR(got.ink, want.ink, 0.4 * want.ink) << box.what << ": ink";
-        if (box.style == fsDot || box.style == fsDash || box.style == fsDashDot ||
-            box.style == fsDashDotDot)
+        // (A hairline's one-pixel dots come out too faint there to count.)
+        if (box.width >= 1 && (box.style == fsDot || box.style == fsDash ||
+                               box.style == fsDashDot || box.style == fsDashDotDot))
             EXPECT_NEAR(got.dots, want.dots, 1) << box.what << ": dashes";
     }
 }
