@@ -395,7 +395,6 @@ void TpgwRTFExport::freeRun() {
     matrix_.reset();
     dropPassFiles();
     pending_ = PendingRow{};
-    openFill_.clear();
     rowFill_.clear();
     fill_.reset();
     fillStyle_.reset();
@@ -488,7 +487,7 @@ void TpgwRTFExport::collectRow(int row) {
     TpgwIEMatrix& m = *matrix_;
     for (int c = 0; c < m.GridWidth(); ++c) {
         if (const FillPart* part = rowFill_[static_cast<std::size_t>(c)].get()) {
-            if (part->Col == c && part->FirstRow == row) collectObject(*fill_);
+            if (part->Col == c) collectObject(*fill_);
             continue;
         }
         // Met first at its top left cell; earlier rows may have written it already.
@@ -916,10 +915,7 @@ void TpgwRTFExport::dropPassFiles() {
 void TpgwRTFExport::handRows(int first, int end) {
     runEnd_ = end;
     for (int r = first; r < end && !cancelled_; ++r) {
-        // No part of the white page reaches over a page join: a reader joins the cells of the
-        // two pages into one and keeps the next page's rows with it.
         const bool pageEnds = breaksAt(passes_.back(), r);
-        if (pageEnds) openFill_.clear();
         layFill(r);
         flushPending(pageEnds);
         collectRow(r);
@@ -942,33 +938,16 @@ void TpgwRTFExport::layFill(int row) {
     rowFill_.assign(static_cast<std::size_t>(std::max(0, width)), nullptr);
     // The page reaches to the last boundary: the column beyond it stays empty.
     const auto free = [&](int c) { return c + 1 < width && m.Cell(c, row) < 0; };
-    std::vector<std::shared_ptr<FillPart>> open;
-    for (std::shared_ptr<FillPart>& part : openFill_) {
-        if (rounded((m.XPosition(part->Col + part->Width) - m.XPosition(part->Col)) * 15.05) <
-            narrowestMerge(passes_.back().Page))
-            continue;
-        bool whole = true;
-        for (int c = part->Col; whole && c < part->Col + part->Width; ++c)
-            whole = free(c);
-        if (!whole) continue;
-        part->Spans = true;
-        for (int c = part->Col; c < part->Col + part->Width; ++c)
-            rowFill_[static_cast<std::size_t>(c)] = part;
-        open.push_back(std::move(part));
-    }
     for (int c = 0; c < width;) {
-        if (!free(c) || rowFill_[static_cast<std::size_t>(c)]) {
+        if (!free(c)) {
             ++c;
             continue;
         }
         auto part = std::make_shared<FillPart>();
         part->Col = c;
-        part->FirstRow = row;
-        for (; c < width && free(c) && !rowFill_[static_cast<std::size_t>(c)]; ++c, ++part->Width)
+        for (; c < width && free(c); ++c, ++part->Width)
             rowFill_[static_cast<std::size_t>(c)] = part;
-        open.push_back(std::move(part));
     }
-    openFill_ = std::move(open);
 }
 
 std::int64_t TpgwRTFExport::narrowestMerge(int page) const {
@@ -1062,11 +1041,7 @@ std::int64_t TpgwRTFExport::bodyHeight(int page) const {
 
 void TpgwRTFExport::flushPending(bool tableEnds) {
     if (!pending_.Open) return;
-    std::string definition;
-    for (const DefinitionPiece& piece : pending_.Pieces) {
-        if (piece.Part && piece.Part->Spans) definition += "\\clvmgf";
-        definition += piece.Text;
-    }
+    std::string definition = pending_.Definition;
     std::int64_t h = pending_.Height;
     if (tableEnds && (exportPageBreaks_ || matrix_->PageCount() <= 1)) {
         // A reader draws the bottom lines of a table's last row below the row, the thin
@@ -1117,10 +1092,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         // The row at the boundary is the next page's top margin, unless something begins
         // in it (a page without a top margin); the white page starts again below it.
         pass.Raised = 0;
-        if (!startsOtherThanFill(r)) {
-            openFill_.clear();
-            return;
-        }
+        if (!startsOtherThanFill(r)) return;
     }
     // A reader draws a double line along a row's edge at the top of the row below, three
     // border widths tall, and moves the text under it down by as much, where ours stands
@@ -1227,7 +1199,6 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     pass.Raised = raise;
     PendingRow row;
     row.Height = h;
-    row.Pieces.emplace_back();
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
     const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
@@ -1241,15 +1212,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             const double partWidth = m.XPosition(part->Col + part->Width) - partLeft;
             const std::int64_t right = rounded((partLeft + partWidth - origin) * 15.05);
             if (part->Counter == -1) {
-                row.Pieces.push_back(
-                    DefinitionPiece{cellDefinition(*fill_, 1, static_cast<int>(right)), part});
-                row.Pieces.emplace_back();
+                row.Definition += cellDefinition(*fill_, 1, static_cast<int>(right));
                 row.Cells += textCell(*fill_, static_cast<int>(h));
-                part->Counter = r + 1;
-            } else if (r > part->FirstRow && part->Counter != r + 1) {
-                row.Pieces.back().Text +=
-                    "\\clvmrg" + borderWords(*fill_) + "\\cltxlrtb\\cellx" + num(right);
-                row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
                 part->Counter = r + 1;
             }
             continue;
@@ -1260,7 +1224,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         int col, first, colSpan, rowSpan;
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
-        std::string& definition = row.Pieces.back().Text;
+        std::string& definition = row.Definition;
         // Too narrow to merge, or with nothing to hold (a check box): a cell in each row, the
         // frame's top in the first and its bottom in the last. Writer drops the bottom line of
         // a merged cell framed a point wide, and an empty box showed open below.
@@ -1306,7 +1270,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         pending_.Open = true;
         return;
     }
-    rtfWriteTableRow(out, rowHeight(h), row.Pieces.front().Text, row.Cells);
+    rtfWriteTableRow(out, rowHeight(h), row.Definition, row.Cells);
 }
 
 namespace {

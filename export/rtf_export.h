@@ -104,16 +104,15 @@ protected:
 
 private:
     enum class Pass { Header, Footer, Body };
-    // A part of the white page laid under everything: a rectangle of cells no object covers,
-    // cut as the whole grid would cut it, widest first and then as far down as it stays whole.
+    // A part of the white page laid under everything: a run of a row's cells no object covers,
+    // one cell of that row alone. Merged down the rows, the parts crossed the merged cells of
+    // the memos beside them, and Writer, laying out a page's table anew, left some of those
+    // memos as tall as their first row: the lines below it were lost.
     struct FillPart {
         int Col = 0;
         int Width = 0;
-        int FirstRow = 0;
         // As TpgwIEMObject::Counter: -1 until written.
         int Counter = -1;
-        // It reaches below its first row.
-        bool Spans = false;
     };
     // One pass's rows, written to a temporary file as the matrix hands them over.
     struct PassOutput {
@@ -127,20 +126,14 @@ private:
         // Twips the page's rows written so far take.
         std::int64_t Used = 0;
     };
-    // A piece of a row's cell definitions; a fill part's opens with "\clvmgf" once the part
-    // is known to reach below.
-    struct DefinitionPiece {
-        std::string Text;
-        std::shared_ptr<FillPart> Part;
-    };
-    // A body row waits for the next row to tell which of its fill parts reach into it.
+    // A body row waits for the next row to tell whether the page's table ends with it.
     struct PendingRow {
         bool Open = false;
         // Twips, and what a reader draws below the row when a table ends with it.
         std::int64_t Height = 0;
         std::int64_t LineBelow = 0;
         int Page = 0;
-        std::vector<DefinitionPiece> Pieces;
+        std::string Definition;
         std::string Cells;
     };
 
@@ -247,7 +240,6 @@ private:
     // The white page under everything: its style (as the matrix would share it) and its parts.
     std::unique_ptr<TpgwIEMStyle> fillStyle_;
     std::unique_ptr<TpgwIEMObject> fill_;
-    std::vector<std::shared_ptr<FillPart>> openFill_;
     std::vector<std::shared_ptr<FillPart>> rowFill_;
     double originX_ = 0;
     std::vector<PassOutput> passes_;

@@ -2181,3 +2181,142 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
     const std::string text = RunTool("pdftotext '" + (dir / "parts.pdf") + "' -");
     EXPECT_EQ(Count(text, closing), static_cast<int>(std::size(cases))) << text;
 }
+
+// The ink of each word on every page of Writer's print of DIR/NAME.rtf, within the word's box
+// with a pixel around it taken in (the most of a word printed more than once).
+std::map<std::string, double> WriterPagesWordInk(const TempDir& dir, const std::string& name) {
+    std::map<std::string, double> ink;
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 300 " + Office::Command() +
+                                        "--convert-to pdf " + name + ".rtf",
+                                    &status);
+    EXPECT_EQ(status, 0) << log;
+    const std::string pdf = dir / (name + ".pdf");
+    const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
+    static const std::regex item(
+        R"re(<page |xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    int page = 0, width = 0, height = 0;
+    std::string pgm;
+    const unsigned char* pixels = nullptr;
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), item);
+         it != std::sregex_iterator(); ++it) {
+        if (!(*it)[1].matched) {
+            ++page;
+            const std::string stem = dir / (name + "-" + std::to_string(page));
+            RunTool("pdftoppm -r 96 -gray -singlefile -f " + std::to_string(page) + " -l " +
+                        std::to_string(page) + " '" + pdf + "' '" + stem + "'",
+                    &status);
+            pgm = TempDir::ReadAll(stem + ".pgm");
+            int max = 0, consumed = 0;
+            if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) {
+                ADD_FAILURE() << "page " << page << " not printed";
+                return ink;
+            }
+            pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+            continue;
+        }
+        const auto px = [&](int i, int bound, int out) {
+            return std::clamp(static_cast<int>(std::stod((*it)[i]) * 4 / 3) + out, 0, bound);
+        };
+        double sum = 0;
+        for (int y = px(2, height, -1); y < px(4, height, 2); ++y)
+            for (int x = px(1, width, -1); x < px(3, width, 2); ++x)
+                sum += 1 - pixels[static_cast<std::size_t>(y) * width + x] / 255.0;
+        ink[(*it)[5]] = std::max(ink[(*it)[5]], sum);
+    }
+    return ink;
+}
+
+// Pages of master rows, each over two columns of rows side by side that end where their memos
+// end (a label beside each memo, the right column's memos framed left and right) and a closing
+// line framed all round: the white between and below the columns was merged down the rows,
+// across the merged cells of the memos beside it, and Writer left some of those memos as tall
+// as their first row, the lines below it lost. Papers, faces, sizes and the columns' widths
+// vary; the word that ends each memo keeps its ink in Writer's print.
+TEST_F(RtfExports, LibreOfficeKeepsEveryLineOfMemosBesideColumnsOfRows) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width, height; // the paper, units
+        const char* face;
+        int size;
+        double split; // where the right column starts
+        unsigned seed;
+        bool chinese = false; // every third word Chinese
+    };
+    const Case cases[] = {{794, 1123, "Arial", 9, 400, 1},
+                          {1056, 816, "宋体", 10, 560, 2, true},
+                          {665, 945, "Times New Roman", 8, 300, 4},
+                          {665, 945, "Courier New", 8, 300, 7}};
+    static const char* kLatin[] = {"liver",   "spleen", "kidney", "thyroid", "nodule", "echo",
+                                   "Doppler", "review", "margin", "lesion",  "vessel", "flow"};
+    static const char* kChinese[] = {"肝脏", "回声", "均匀", "血流", "结节", "未见", "包膜"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.seed));
+        pages.clear();
+        unsigned state = c.seed;
+        const auto next = [&state](int n) {
+            state = state * 1103515245u + 12345u;
+            return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
+        };
+        std::vector<std::string> markers;
+        // Words ending in a marker of their own, in a memo as tall as its lines.
+        const auto memo = [&](TpgwReportPage* page, double left, double top, double width,
+                              int words, TpgwFrameTypes sides = 0, TpgwFrameStyle style = fsSolid) {
+            std::string text;
+            for (int k = 0; k < words; ++k)
+                text += k % 3 == 2 && c.chinese
+                            ? kChinese[next(std::size(kChinese))]
+                            : std::string(kLatin[next(std::size(kLatin))]) + " ";
+            markers.push_back("Q" + std::to_string(1000 + markers.size()));
+            TpgwMemoView* view = Memo(page, left, top, width, 20, text + markers.back());
+            view->Font()->SetName(c.face);
+            view->Font()->SetSize(c.size);
+            view->Frame()->SetTyp(sides);
+            view->Frame()->SetWidth(2);
+            view->Frame()->SetStyle(style);
+            view->SetHeight(std::max(18.0, view->CalcHeight()));
+            return view->Top() + view->Height();
+        };
+        const double width = c.width - 2 * 10 * 96 / 25.4;
+        for (int p = 0; p < 4; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(c.width);
+            page->SetHeight(c.height);
+            if (c.width > c.height) page->SetOrientation(poLandscape);
+            const double bottom = c.height - (page->TopMargin() + page->BottomMargin()) * 96 / 25.4;
+            for (double y = 0; y < bottom - 420;) {
+                // The labels are 18 tall, the memos at least as tall.
+                memo(page, 0, y, 55, 0);
+                const double head = memo(page, 60, y, c.split - 100, 5 + next(25));
+                memo(page, width - 100, y, 100, 0);
+                double left = head + 2, right = head + 2;
+                for (int k = 1 + next(3); k > 0; --k) {
+                    memo(page, 0, left, 55, 0);
+                    left = memo(page, 60, left, c.split - 65, 3 + next(20)) + 2;
+                    memo(page, c.split, right, 50, 0);
+                    const auto sides =
+                        static_cast<TpgwFrameTypes>(FrameSide(ftLeft) | FrameSide(ftRight));
+                    right = memo(page, c.split + 55, right, width - c.split - 55, 3 + next(20),
+                                 sides, fsDash);
+                    right += 4 * next(2);
+                }
+                const double closing = std::max(left, right) + 2;
+                y = memo(page, 0, closing, width, 15 + next(15), ftAll, fsDot) + 4;
+                ASSERT_LE(y, bottom);
+            }
+        }
+        const TempDir dir;
+        TempDir::WriteAll(dir / "memos.rtf", Export());
+        const std::map<std::string, double> ink = WriterPagesWordInk(dir, "memos");
+        std::vector<double> all;
+        for (const std::string& m : markers)
+            if (ink.contains(m)) all.push_back(ink.at(m));
+        ASSERT_GT(all.size(), markers.size() / 2);
+        std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+        const double median = all[all.size() / 2];
+        for (const std::string& m : markers)
+            EXPECT_GT(ink.contains(m) ? ink.at(m) : 0, median / 2) << m;
+    }
+}
