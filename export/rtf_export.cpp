@@ -180,27 +180,64 @@ bool readControlWord(std::string_view t, std::size_t at, ControlWord& w) {
     return true;
 }
 
+bool isDestination(std::string_view name);
+
 // Drops the words a table cell cannot take (paragraph resets and spacing, language, cell
 // patterns) and renumbers font and colour references to the document's tables, as whole
 // control words. A font's word is followed by its CJK face's, as in the memos' cells: a reader
 // draws the Chinese of a run in the associated face, not in the run's own.
+// Our layout keeps a run of blanks as it stands, where Writer widens each blank that follows
+// another between two control words or group marks: each blank after the first of a run goes in
+// a group of its own, as the memos' runs do (encodeBlankRun). Destinations keep their text.
 std::string rewriteBody(std::string_view t, const std::map<long long, int>& fonts,
                         const std::map<long long, int>& cjkFonts,
                         const std::map<long long, int>& colors) {
     std::string out;
     out.reserve(t.size());
+    std::vector<bool> destination{false};
+    bool groupStart = false;
+    // The output ends in a control word that a letter, digit or blank of text would run into.
+    bool openWord = false;
+    // The last byte of text since the last word or group mark was a blank.
+    bool afterBlank = false;
     std::size_t i = 0;
     while (i < t.size()) {
-        if (t[i] != '\\' || i + 1 >= t.size()) {
+        const bool started = std::exchange(groupStart, false);
+        const char c = t[i];
+        if (c == '{' || c == '}') {
+            if (c == '{')
+                destination.push_back(destination.back());
+            else if (destination.size() > 1)
+                destination.pop_back();
+            groupStart = c == '{';
             out += t[i++];
+            openWord = afterBlank = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            out += t[i++];
+            openWord = false;
+            continue;
+        }
+        if (c != '\\' || i + 1 >= t.size()) {
+            const bool blank = c == ' ' && !destination.back();
+            // A word dropped between a word and the text.
+            if (openWord && (isLetter(c) || isDigit(c) || c == '-' || c == ' ')) out += ' ';
+            out += blank && afterBlank ? std::string("{ }") : std::string(1, c);
+            ++i;
+            openWord = false;
+            afterBlank = blank;
             continue;
         }
         ControlWord w;
         if (!readControlWord(t, i, w)) {
+            if (started && t[i + 1] == '*') destination.back() = true;
             out.append(t, i, 2); // \\, \{, \}, \' and the other symbols
             i += 2;
+            openWord = afterBlank = false;
             continue;
         }
+        if (started && isDestination(w.Name)) destination.back() = true;
         if (w.Name == "pard" || w.Name == "lang" || w.Name == "sa" || w.Name == "sb" ||
             w.Name == "cbpat" || w.Name == "cfpat") {
             i = w.Delimited;
@@ -212,24 +249,30 @@ std::string rewriteBody(std::string_view t, const std::map<long long, int>& font
                 std::min(t.size(), w.Delimited + static_cast<std::size_t>(std::max(0LL, w.Param)));
             out.append(t, i, end - i);
             i = end;
+            openWord = afterBlank = false;
             continue;
         }
         const std::map<long long, int>* map = w.Name == "f" || w.Name == "af" ? &fonts
                                               : w.Name == "cf" || w.Name == "highlight" ? &colors
                                                                                         : nullptr;
-        if (map && w.HasParam) {
-            if (const auto it = map->find(w.Param); it != map->end()) {
-                out += '\\';
-                out += w.Name;
-                out += num(it->second);
-                if (const auto cjk = cjkFonts.find(w.Param); w.Name == "f" && cjk != cjkFonts.end())
-                    out += "\\dbch\\af" + num(cjk->second) + "\\loch";
-                i = w.End;
-                continue;
-            }
+        std::map<long long, int>::const_iterator mapped;
+        if (map && w.HasParam && (mapped = map->find(w.Param)) != map->end()) {
+            out += '\\';
+            out += w.Name;
+            out += num(mapped->second);
+            if (const auto cjk = cjkFonts.find(w.Param); w.Name == "f" && cjk != cjkFonts.end())
+                out += "\\dbch\\af" + num(cjk->second) + "\\loch";
+        } else {
+            out.append(t, i, w.End - i);
         }
-        out.append(t, i, w.End - i);
-        i = w.End;
+        openWord = true;
+        afterBlank = false;
+        // The word's own delimiter is no blank of the text.
+        if (w.Delimited > w.End) {
+            out += ' ';
+            openWord = false;
+        }
+        i = w.Delimited;
     }
     return out;
 }
