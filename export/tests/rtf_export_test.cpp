@@ -1878,8 +1878,9 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksWhereTheyStand) {
 }
 
 // Rich text aligned in characters keeps its blanks in Writer as our layout keeps them: runs of
-// blanks leading a paragraph, inside it, after a formatted group and on both sides of a control
-// word. Faces and sizes: each marker word stands where its blanks put it.
+// blanks leading a paragraph, inside it, after a formatted group, on both sides of a control
+// word and after a word the cell drops. Faces and sizes: each marker word stands where its
+// blanks put it.
 TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
@@ -1897,6 +1898,9 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
         {"{\\b A4}     C4", 7, "C4"},
         {"A5   \\i    C5\\i0", 8, "C5"},
         {"A6  {\\ul B6}   C6 ", 9, "C6"},
+        // A word the cell cannot take (\lang) between a word and the text.
+        {"A7 \\b\\lang1033 C7\\b0", 3, "C7"},
+        {"A8\\i\\lang1033    C8\\i0", 5, "C8"},
         {"W123456789", 0, "W123456789"},
     };
     struct Case {
