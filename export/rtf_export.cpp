@@ -1814,6 +1814,26 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
                "\\cell}";
     };
     if (!exportPictures_) return empty();
+    // Ours draws a double frame's lines over the picture's edges. Writer sets the picture
+    // where the cell's text would start, over the inner line, and a double side showed one
+    // line: the picture starts inside the inner lines and is made smaller by them.
+    const auto under = [&object](TpgwFrameType side) -> std::int64_t {
+        return drawsDouble(&object, side) ? 3 * borderTwips(*object.Style) : 0;
+    };
+    const std::int64_t left = under(ftLeft), top = under(ftTop);
+    // The picture's scale in percent from its own (full: the scale without the lines).
+    const auto scale = [](double size, std::int64_t lines, int full) {
+        const double twips = size * 15.05;
+        return num(twips > lines ? std::max<std::int64_t>(
+                                       1, static_cast<std::int64_t>(full * (twips - lines) / twips))
+                                 : full);
+    };
+    const std::string place = "{\\sb" + num(top) + "\\li" +
+                              num(std::max<std::int64_t>(0, left - 15)) + "\\sl0\\slmult0 {\\pict";
+    const auto scales = [&](int full) {
+        return "\\picscalex" + scale(object.Width, left + under(ftRight), full) + "\\picscaley" +
+               scale(object.Height, top + under(ftBottom), full);
+    };
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
         const int w = std::max(1, object.Metafile->Width());
@@ -1823,10 +1843,8 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
         TRasterCanvas canvas(w, h);
         object.Metafile->Draw(canvas, {0, 0, w, h});
         const std::vector<std::uint8_t> emf = EmfFromImage(canvas.ToImage(), w, h, 96);
-        out = "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw" + num(rounded(w * 25.3)) + "\\pich" +
-              num(rounded(h * 25.3)) +
-              "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip"
-              "\r\n";
+        out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) +
+              scales(98) + "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
         out += "}\\cell}\r\n";
         return out;
@@ -1840,9 +1858,10 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
     const auto q = static_cast<std::uint32_t>(bmp.size() / 2 + 7);
     const std::string hw = hexLE(static_cast<std::uint32_t>(object.Image->Height()), 2) +
                            hexLE(static_cast<std::uint32_t>(object.Image->Width()), 2);
-    out = "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" +
+    out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
           num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) +
+          (left + top + under(ftRight) + under(ftBottom) > 0 ? scales(100) : std::string()) +
           "\\picbmp\\picbpp4\r\n";
     // The metafile's header, its window, colours and stretch mode, and the head of the
     // StretchDIB record whose bitmap follows.
