@@ -1321,11 +1321,13 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     parts.FrameAside = aside != FramePlace::InFlow;
     parts.CutAcross = object->IsText && !parts.Blank && object->CutAcross;
 
+    // Ours draws a picture's frame over it: the frame out of the flow goes after the picture.
+    const bool picture = !object->IsText && object->Image && exportPictures_;
     std::string& s = parts.Rest;
     s.clear();
     if (aside == FramePlace::Drawn)
         s += drawnFrame(*object->Style, object->Width, object->Height);
-    else if (parts.FrameAside)
+    else if (parts.FrameAside && !picture)
         s += asideFrame(*object->Style, aside);
     // A link whose target could run code is left out; the content stays.
     std::string href;
@@ -1366,9 +1368,14 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // Out of the table's flow: a picture a pixel taller than the rows it spans (or a
         // turned text's picture wider than its box) must not stretch them. It starts inside
         // its cell's frame lines; where it has them it ends inside them too, as it is opaque
-        // and drawn over them.
+        // and drawn over them. A frame out of the flow (a double one) is drawn over the whole
+        // picture, as ours: a picture inside its cell covered the inner line of its top and
+        // left sides.
         long long width = image.Width(), height = image.Height();
-        if (const TpgwIEMStyle* style = object->Style; style && borderWidth(*style) > 0) {
+        if (parts.FrameAside) {
+            width = std::max<long long>(1, Round(object->Width));
+            height = std::max<long long>(1, Round(object->Height));
+        } else if (const TpgwIEMStyle* style = object->Style; style && borderWidth(*style) > 0) {
             if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
                 width = std::max<long long>(1, Round(object->Width) - across);
             if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
@@ -1377,6 +1384,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(width) + "\" height=\"" +
              num(height) + R"~(" style="position: absolute" alt="">)~";
         ++pictureCounter_;
+        if (parts.FrameAside) s += asideFrame(*object->Style, aside);
     }
     if (link) s += "</a>";
     if (!moved.empty()) s += "</span>";

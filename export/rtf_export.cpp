@@ -180,27 +180,64 @@ bool readControlWord(std::string_view t, std::size_t at, ControlWord& w) {
     return true;
 }
 
+bool isDestination(std::string_view name);
+
 // Drops the words a table cell cannot take (paragraph resets and spacing, language, cell
 // patterns) and renumbers font and colour references to the document's tables, as whole
 // control words. A font's word is followed by its CJK face's, as in the memos' cells: a reader
 // draws the Chinese of a run in the associated face, not in the run's own.
+// Our layout keeps a run of blanks as it stands, where Writer widens each blank that follows
+// another between two control words or group marks: each blank after the first of a run goes in
+// a group of its own, as the memos' runs do (encodeBlankRun). Destinations keep their text.
 std::string rewriteBody(std::string_view t, const std::map<long long, int>& fonts,
                         const std::map<long long, int>& cjkFonts,
                         const std::map<long long, int>& colors) {
     std::string out;
     out.reserve(t.size());
+    std::vector<bool> destination{false};
+    bool groupStart = false;
+    // The output ends in a control word that a letter, digit or blank of text would run into.
+    bool openWord = false;
+    // The last byte of text since the last word or group mark was a blank.
+    bool afterBlank = false;
     std::size_t i = 0;
     while (i < t.size()) {
-        if (t[i] != '\\' || i + 1 >= t.size()) {
+        const bool started = std::exchange(groupStart, false);
+        const char c = t[i];
+        if (c == '{' || c == '}') {
+            if (c == '{')
+                destination.push_back(destination.back());
+            else if (destination.size() > 1)
+                destination.pop_back();
+            groupStart = c == '{';
             out += t[i++];
+            openWord = afterBlank = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            out += t[i++];
+            openWord = false;
+            continue;
+        }
+        if (c != '\\' || i + 1 >= t.size()) {
+            const bool blank = c == ' ' && !destination.back();
+            // A word dropped between a word and the text.
+            if (openWord && (isLetter(c) || isDigit(c) || c == '-' || c == ' ')) out += ' ';
+            out += blank && afterBlank ? std::string("{ }") : std::string(1, c);
+            ++i;
+            openWord = false;
+            afterBlank = blank;
             continue;
         }
         ControlWord w;
         if (!readControlWord(t, i, w)) {
+            if (started && t[i + 1] == '*') destination.back() = true;
             out.append(t, i, 2); // \\, \{, \}, \' and the other symbols
             i += 2;
+            openWord = afterBlank = false;
             continue;
         }
+        if (started && isDestination(w.Name)) destination.back() = true;
         if (w.Name == "pard" || w.Name == "lang" || w.Name == "sa" || w.Name == "sb" ||
             w.Name == "cbpat" || w.Name == "cfpat") {
             i = w.Delimited;
@@ -212,24 +249,30 @@ std::string rewriteBody(std::string_view t, const std::map<long long, int>& font
                 std::min(t.size(), w.Delimited + static_cast<std::size_t>(std::max(0LL, w.Param)));
             out.append(t, i, end - i);
             i = end;
+            openWord = afterBlank = false;
             continue;
         }
         const std::map<long long, int>* map = w.Name == "f" || w.Name == "af" ? &fonts
                                               : w.Name == "cf" || w.Name == "highlight" ? &colors
                                                                                         : nullptr;
-        if (map && w.HasParam) {
-            if (const auto it = map->find(w.Param); it != map->end()) {
-                out += '\\';
-                out += w.Name;
-                out += num(it->second);
-                if (const auto cjk = cjkFonts.find(w.Param); w.Name == "f" && cjk != cjkFonts.end())
-                    out += "\\dbch\\af" + num(cjk->second) + "\\loch";
-                i = w.End;
-                continue;
-            }
+        std::map<long long, int>::const_iterator mapped;
+        if (map && w.HasParam && (mapped = map->find(w.Param)) != map->end()) {
+            out += '\\';
+            out += w.Name;
+            out += num(mapped->second);
+            if (const auto cjk = cjkFonts.find(w.Param); w.Name == "f" && cjk != cjkFonts.end())
+                out += "\\dbch\\af" + num(cjk->second) + "\\loch";
+        } else {
+            out.append(t, i, w.End - i);
         }
-        out.append(t, i, w.End - i);
-        i = w.End;
+        openWord = true;
+        afterBlank = false;
+        // The word's own delimiter is no blank of the text.
+        if (w.Delimited > w.End) {
+            out += ' ';
+            openWord = false;
+        }
+        i = w.Delimited;
     }
     return out;
 }
@@ -1776,6 +1819,26 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
                "\\cell}";
     };
     if (!exportPictures_) return empty();
+    // Ours draws a double frame's lines over the picture's edges. Writer sets the picture
+    // where the cell's text would start, over the inner line, and a double side showed one
+    // line: the picture starts inside the inner lines and is made smaller by them.
+    const auto under = [&object](TpgwFrameType side) -> std::int64_t {
+        return drawsDouble(&object, side) ? 3 * borderTwips(*object.Style) : 0;
+    };
+    const std::int64_t left = under(ftLeft), top = under(ftTop);
+    // The picture's scale in percent from its own (full: the scale without the lines).
+    const auto scale = [](double size, std::int64_t lines, int full) {
+        const double twips = size * 15.05;
+        return num(twips > lines ? std::max<std::int64_t>(
+                                       1, static_cast<std::int64_t>(full * (twips - lines) / twips))
+                                 : full);
+    };
+    const std::string place = "{\\sb" + num(top) + "\\li" +
+                              num(std::max<std::int64_t>(0, left - 15)) + "\\sl0\\slmult0 {\\pict";
+    const auto scales = [&](int full) {
+        return "\\picscalex" + scale(object.Width, left + under(ftRight), full) + "\\picscaley" +
+               scale(object.Height, top + under(ftBottom), full);
+    };
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
         const int w = std::max(1, object.Metafile->Width());
@@ -1785,10 +1848,8 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
         TRasterCanvas canvas(w, h);
         object.Metafile->Draw(canvas, {0, 0, w, h});
         const std::vector<std::uint8_t> emf = EmfFromImage(canvas.ToImage(), w, h, 96);
-        out = "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw" + num(rounded(w * 25.3)) + "\\pich" +
-              num(rounded(h * 25.3)) +
-              "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip"
-              "\r\n";
+        out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) +
+              scales(98) + "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
         out += "}\\cell}\r\n";
         return out;
@@ -1802,9 +1863,10 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
     const auto q = static_cast<std::uint32_t>(bmp.size() / 2 + 7);
     const std::string hw = hexLE(static_cast<std::uint32_t>(object.Image->Height()), 2) +
                            hexLE(static_cast<std::uint32_t>(object.Image->Width()), 2);
-    out = "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" +
+    out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
           num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) +
+          (left + top + under(ftRight) + under(ftBottom) > 0 ? scales(100) : std::string()) +
           "\\picbmp\\picbpp4\r\n";
     // The metafile's header, its window, colours and stretch mode, and the head of the
     // StretchDIB record whose bitmap follows.

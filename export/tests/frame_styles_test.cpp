@@ -28,6 +28,7 @@
 #include "export/xml_export.h"
 #include "platform/core/format.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/raster_image.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
@@ -1083,12 +1084,131 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
     }
 }
 
+// Pictures framed double, 1 to 4 wide, of several sizes, on all sides or on two: our PDF draws
+// both lines of each side over the picture, and so does each print, where Writer set the
+// picture over the inner lines of its top and left sides and the browser's picture covered them.
+// The picture is pale, so that a line across its edge is only the frame's.
+TEST_F(FrameStyles, ReadersDrawBothLinesOfAPicturesDoubleFrame) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    struct Case {
+        std::string label;
+        double width, height, frame;
+        TpgwFrameTypes sides;
+    };
+    const auto pair = [](TpgwFrameType a, TpgwFrameType b) {
+        return static_cast<TpgwFrameTypes>(FrameSide(a) | FrameSide(b));
+    };
+    const TpgwFrameTypes across = pair(ftLeft, ftRight), along = pair(ftTop, ftBottom);
+    std::vector<Case> cases;
+    for (const double frame : {1.0, 2.0, 3.0, 4.0})
+        for (const auto& [width, height] : {std::pair{60.0, 40.0}, {120.0, 50.0}, {90.0, 72.0}})
+            cases.push_back({"d" + std::to_string(cases.size()) + "x", width, height, frame, ftAll});
+    cases.push_back({"d12x", 100, 45, 2, across});
+    cases.push_back({"d13x", 80, 60, 3, along});
+    // Tall enough for every case on the browser's first printed page.
+    TpgwReportPage* page = NewPage(794, 1400, false, {10, 10, 10, 10});
+    constexpr double kLabelToBox = 80;
+    double top = 40;
+    for (const Case& c : cases) {
+        Memo(page, 40, top, 60, 16, c.label);
+        auto* picture = Add<TpgwPictureView>(page);
+        picture->SetBounds(40 + kLabelToBox, top, c.width, c.height);
+        picture->SetStretched(true);
+        picture->SetKeepAspectRatio(false);
+        auto bitmap = std::make_unique<TBitmap>(4, 2);
+        bitmap->Canvas().Brush().SetColor(clYellow);
+        bitmap->Canvas().FillRect({0, 0, 4, 2});
+        picture->Picture()->SetGraphic(std::move(bitmap));
+        picture->Frame()->SetTyp(c.sides);
+        picture->Frame()->SetStyle(fsDouble);
+        picture->Frame()->SetWidth(c.frame);
+        top += c.height + 24;
+    }
+    // Below them: a frame at the page's last row is cut at the printed page's end.
+    Memo(page, 40, top, 100, 20, "end");
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    // The RTF with the pictures as metafiles and as bitmaps.
+    for (const bool emf : {true, false}) {
+        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+        rtf.SetExportEMF(emf);
+        rtf.SetFileName(dir / (emf ? "emf.rtf" : "bitmap.rtf"));
+        Drive(rtf);
+    }
+    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
+    html.SetFileName(dir / "html.html");
+    Drive(html);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf emf.rtf bitmap.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_EQ(PrintHtmlToPdf(dir / "html.html", dir / "html.pdf"), "");
+
+    constexpr int kScale = 2;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    // Across the middle of each framed side, from outside the frame into the picture, the box's
+    // corner placed from the label's left and middle and moved by (ox, oy) pixels.
+    const auto linesAcross = [](const Printed& p, const Case& c, TpgwFrameType side,
+                                const std::array<double, 4>& label, int ox, int oy) {
+        const double x = label[0] + kLabelToBox * kScale + ox;
+        const double y = (label[1] + label[3]) / 2 - 8 * kScale + oy;
+        const double reach = (3 * c.frame + 6) * kScale;
+        const double w = c.width * kScale, h = c.height * kScale;
+        switch (side) {
+        case ftLeft:
+            return p.Page.Runs(x - reach, y + h / 2, x + reach, y + h / 2, false);
+        case ftRight:
+            return p.Page.Runs(x + w + reach, y + h / 2, x + w - reach, y + h / 2, false);
+        case ftTop:
+            return p.Page.Runs(x + w / 2, y - reach, x + w / 2, y + reach, false);
+        default:
+            return p.Page.Runs(x + w / 2, y + h + reach, x + w / 2, y + h - reach, false);
+        }
+    };
+    // Two lines somewhere near where the label puts the side: a reader sets a label's text a
+    // few units off ours.
+    const auto twoLines = [&](const Printed& p, const Case& c, TpgwFrameType side) {
+        const auto word = p.Words.find(c.label);
+        if (word == p.Words.end()) return false;
+        for (int oy = -5 * kScale; oy <= 5 * kScale; ++oy)
+            for (int ox = -5 * kScale; ox <= 5 * kScale; ++ox)
+                if (linesAcross(p, c, side, word->second, ox, oy) == 2) return true;
+        return false;
+    };
+    const std::pair<TpgwFrameType, const char*> sides[] = {
+        {ftLeft, "left"}, {ftTop, "top"}, {ftRight, "right"}, {ftBottom, "bottom"}};
+    for (const char* name : {"emf", "bitmap", "html"}) {
+        SCOPED_TRACE(name);
+        const Printed print =
+            ReadPrint(dir / (std::string(name) + ".pdf"), dir / name, 96 * kScale);
+        ASSERT_GT(print.Page.Width, 0);
+        for (const Case& c : cases)
+            for (const auto& [side, sideName] : sides) {
+                if (!(c.sides & FrameSide(side))) continue;
+                const std::string what = c.label + " " + std::to_string(c.width) + "x" +
+                                         std::to_string(c.height) + ", frame " +
+                                         std::to_string(c.frame) + ", " + sideName;
+                ASSERT_TRUE(twoLines(ours, c, side)) << what << " in our PDF";
+                // Left open: the browser sets a double frame a unit wide on whole pixels, and
+                // along a cell's right and bottom edges its two lines touch.
+                if (std::string(name) == "html" && c.frame == 1 &&
+                    (side == ftRight || side == ftBottom))
+                    continue;
+                EXPECT_TRUE(twoLines(print, c, side)) << what;
+            }
+    }
+}
+
 // Check boxes, empty framed boxes (a memo 14 and 40 units square, a rectangle 12 square) and a
 // framed memo holding a word, in every frame style, a hairline and 1 to 4 wide: the browser's
 // print draws each where ours does and as large, its frame astride the box's edges, with as
-// much ink, and a dashed or dotted one with our dashes. The browser drew the border inside the box (14 units
-// overall where ours is 17 with a frame 3 wide) in round dots of its own, 8 where ours has 10,
-// and a framed word's dashes 8 to a side where ours has 2.
+// much ink, and a dashed or dotted one with our dashes. The browser drew the border inside the
+// box (14 units overall where ours is 17 with a frame 3 wide) in round dots of its own, 8 where
+// ours has 10, and a framed word's dashes 8 to a side where ours has 2.
 TEST_F(FrameStyles, BrowserDrawsEachBoxsFrameAsOurs) {
     if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "

@@ -1877,6 +1877,76 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksWhereTheyStand) {
     }
 }
 
+// Rich text aligned in characters keeps its blanks in Writer as our layout keeps them: runs of
+// blanks leading a paragraph, inside it, after a formatted group, on both sides of a control
+// word and after a word the cell drops. Faces and sizes: each marker word stands where its
+// blanks put it.
+TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Row {
+        const char* rtf;
+        int column; // of the marker, in characters from the first row's
+        const char* marker;
+    };
+    const Row rows[] = {
+        {"C0", 0, "C0"},
+        {" C1", 1, "C1"},
+        {"    C2", 4, "C2"},
+        {"A3      C3", 8, "C3"},
+        {"{\\b A4}     C4", 7, "C4"},
+        {"A5   \\i    C5\\i0", 8, "C5"},
+        {"A6  {\\ul B6}   C6 ", 9, "C6"},
+        // A word the cell cannot take (\lang) between a word and the text.
+        {"A7 \\b\\lang1033 C7\\b0", 3, "C7"},
+        {"A8\\i\\lang1033    C8\\i0", 5, "C8"},
+        {"W123456789", 0, "W123456789"},
+    };
+    struct Case {
+        const char* face;
+        int halfPoints;
+    };
+    const Case cases[] = {{"Courier New", 18}, {"Courier New", 24}, {"DejaVu Sans Mono", 21}};
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        auto* rich = new TpgwRichView(page);
+        rich->SetParent(page);
+        rich->SetBounds(40, 80, 500, 400);
+        std::string body = std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 ") +
+                           cases[k].face + ";}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs" +
+                           std::to_string(cases[k].halfPoints) + " ";
+        for (const Row& row : rows)
+            body += std::string(row.rtf) + "\\par ";
+        rich->Rtf = body + "}\r\n";
+        const std::string stem = "rich" + std::to_string(k);
+        TempDir::WriteAll(dir / (stem + ".rtf"), Export());
+        names += " " + stem + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf" + names,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(std::string(cases[k].face) + " " + std::to_string(cases[k].halfPoints));
+        const std::map<std::string, WordBox> boxes =
+            PdfWordBoxes(dir / ("rich" + std::to_string(k) + ".pdf"));
+        ASSERT_TRUE(boxes.contains("C0") && boxes.contains("W123456789"));
+        const WordBox ruler = boxes.at("W123456789");
+        const double pitch = (ruler.Right - ruler.Left) / 10;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.rtf);
+            const auto it = boxes.find(row.marker);
+            ASSERT_NE(it, boxes.end()) << "not printed whole";
+            EXPECT_NEAR((it->second.Left - boxes.at("C0").Left) / pitch, row.column, 0.34);
+        }
+    }
+}
+
 // Memos our layout wraps, in narrow page columns: at a face's pixel height between two half
 // points Writer's text is a little larger than ours and broke words a character early ("ledge"
 // for "ledger"), and it never starts a line with a Chinese comma, pulling the character before
