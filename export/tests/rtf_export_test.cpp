@@ -46,6 +46,16 @@
 
 namespace {
 
+// Writer prints the named files of DIR (names a blank apart) as PDFs beside them: the tool's
+// status and what it said.
+std::pair<int, std::string> WriterPrints(const TempDir& dir, const std::string& names) {
+    int status = -1;
+    std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                  "--convert-to pdf " + names,
+                              &status);
+    return {status, log};
+}
+
 std::string Blankless(const std::string& text) {
     std::string out;
     for (const char c : text)
@@ -56,10 +66,7 @@ std::string Blankless(const std::string& text) {
 // Writer's print of DIR/portrait.rtf and DIR/landscape.rtf shows each of our LINES (without
 // blanks) on a line of its own print.
 void ExpectWriterShowsEveryLine(const TempDir& dir, const std::vector<std::string>& lines) {
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf portrait.rtf landscape.rtf",
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, "portrait.rtf landscape.rtf");
     ASSERT_EQ(status, 0) << log;
     for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
         SCOPED_TRACE(name);
@@ -1385,10 +1392,7 @@ TEST_F(RtfExports, LibreOfficeAddsNoPageAfterAFullLastPage) {
         TempDir::WriteAll(dir / (std::string(paper.name) + ".rtf"), Export());
         names += std::string(" ") + paper.name + ".rtf";
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf" + names,
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, names);
     ASSERT_EQ(status, 0) << log;
     for (const Paper& paper : papers) {
         SCOPED_TRACE(paper.name);
@@ -1752,10 +1756,7 @@ TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
         TempDir::WriteAll(dir / (std::string(paper.name) + ".rtf"), rtf);
         names += std::string(" ") + paper.name + ".rtf";
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf" + names,
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, names);
     ASSERT_EQ(status, 0) << log;
     for (const Paper& paper : papers) {
         SCOPED_TRACE(paper.name);
@@ -1866,10 +1867,7 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksWhereTheyStand) {
         TempDir::WriteAll(dir / (stem + ".rtf"), Export());
         names += " " + stem + ".rtf";
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf" + names,
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, names);
     ASSERT_EQ(status, 0) << log;
     for (const int size : {9, 12}) {
         SCOPED_TRACE(size);
@@ -1926,10 +1924,7 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
         TempDir::WriteAll(dir / (stem + ".rtf"), Export());
         names += " " + stem + ".rtf";
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf" + names,
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, names);
     ASSERT_EQ(status, 0) << log;
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(std::string(cases[k].face) + " " + std::to_string(cases[k].halfPoints));
@@ -2110,10 +2105,7 @@ TEST_F(RtfExports, LibreOfficeNeedsNoMoreLinesThanOurLayoutWrappedAMemoInto) {
         }
         TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf portrait.rtf landscape.rtf",
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, "portrait.rtf landscape.rtf");
     ASSERT_EQ(status, 0) << log;
     for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
         SCOPED_TRACE(name);
@@ -2243,10 +2235,7 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
     }
     const TempDir dir;
     TempDir::WriteAll(dir / "parts.rtf", Export());
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf parts.rtf",
-                                    &status);
+    const auto [status, log] = WriterPrints(dir, "parts.rtf");
     ASSERT_EQ(status, 0) << log;
     const std::string text = RunTool("pdftotext '" + (dir / "parts.pdf") + "' -");
     EXPECT_EQ(Count(text, closing), static_cast<int>(std::size(cases))) << text;
