@@ -114,11 +114,13 @@ import export_readers as er  # noqa: E402
 # header, and its subreport's rows were lost (10641). In the readers: under a double-framed
 # caption, with no row down to the page's end free, the ODT took the double line's room from the
 # memo right under it, and Writer cut its last line (9497; its readers take two minutes, so CI
-# runs our own checks on it and the text document's rows have a test of their own).
+# runs our own checks on it and the text document's rows have a test of their own). Writer
+# left two memos merged down the rows of page 12 only as tall as their first row, where the RTF
+# merged the white room beside them down the rows as well (10809; its RTF has a test of its own).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475, 9497]
+        10641, 9475, 9497, 10809]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -134,9 +136,8 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
              8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431,
              7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): 10809, a line Writer loses from the RTF on page 12, not traced
-# yet.
-OPEN = [10809]
+# mended (our own pages pass): none now.
+OPEN = []
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
