@@ -354,33 +354,41 @@ TEST_F(RtfExports, PageBoundariesBecomeSectionsAndKeepRowsThatStartThere) {
 // widths tall, and moves the text under it down by as much; ours stands astride the edge. The
 // edge goes up by half the line and the text under it up by the rest (within its top gap), so
 // that neither the line nor the data row's text drops into the next row's rule.
-// The ink of each word on the first page of Writer's print of RTF, within the word's box with a
-// pixel around it taken in.
-std::map<std::string, double> WriterWordInk(const std::string& rtf) {
+// The ink of each word on the first PAGES pages (0: every page) of Writer's print of
+// DIR/NAME.rtf, within the word's box with a pixel around it taken in (the most of a word
+// printed more than once).
+std::map<std::string, double> WriterPagesWordInk(const TempDir& dir, const std::string& name,
+                                                 int pages = 0) {
     std::map<std::string, double> ink;
-    const TempDir dir;
-    TempDir::WriteAll(dir / "rows.rtf", rtf);
     int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf rows.rtf",
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 300 " + Office::Command() +
+                                        "--convert-to pdf " + name + ".rtf",
                                     &status);
     EXPECT_EQ(status, 0) << log;
-    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + (dir / "rows.pdf") + "' '" +
-                (dir / "rows") + "'",
-            &status);
-    EXPECT_EQ(status, 0);
-    const std::string pgm = TempDir::ReadAll(dir / "rows.pgm");
-    int width = 0, height = 0, max = 0, consumed = 0;
-    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) {
-        ADD_FAILURE() << "no page printed";
-        return ink;
-    }
-    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
-    const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + (dir / "rows.pdf") + "' -");
-    static const std::regex word(
-        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
-    for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
+    const std::string pdf = dir / (name + ".pdf");
+    const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
+    static const std::regex item(
+        R"re(<page |xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    int page = 0, width = 0, height = 0;
+    std::string pgm;
+    const unsigned char* pixels = nullptr;
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), item);
          it != std::sregex_iterator(); ++it) {
+        if (!(*it)[1].matched) {
+            if (++page > pages && pages > 0) break;
+            const std::string stem = dir / (name + "-" + std::to_string(page));
+            RunTool("pdftoppm -r 96 -gray -singlefile -f " + std::to_string(page) + " -l " +
+                        std::to_string(page) + " '" + pdf + "' '" + stem + "'",
+                    &status);
+            pgm = TempDir::ReadAll(stem + ".pgm");
+            int max = 0, consumed = 0;
+            if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) {
+                ADD_FAILURE() << "page " << page << " not printed";
+                return ink;
+            }
+            pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+            continue;
+        }
         const auto px = [&](int i, int bound, int out) {
             return std::clamp(static_cast<int>(std::stod((*it)[i]) * 4 / 3) + out, 0, bound);
         };
@@ -388,9 +396,17 @@ std::map<std::string, double> WriterWordInk(const std::string& rtf) {
         for (int y = px(2, height, -1); y < px(4, height, 2); ++y)
             for (int x = px(1, width, -1); x < px(3, width, 2); ++x)
                 sum += 1 - pixels[static_cast<std::size_t>(y) * width + x] / 255.0;
-        ink[(*it)[5]] = sum;
+        ink[(*it)[5]] = std::max(ink[(*it)[5]], sum);
     }
     return ink;
+}
+
+// The ink of each word on the first page of Writer's print of RTF, within the word's box with a
+// pixel around it taken in.
+std::map<std::string, double> WriterWordInk(const std::string& rtf) {
+    const TempDir dir;
+    TempDir::WriteAll(dir / "rows.rtf", rtf);
+    return WriterPagesWordInk(dir, "rows", 1);
 }
 
 TEST_F(RtfExports, ADoubleLineAlongARowsEdgeStandsAstrideIt) {
@@ -2241,50 +2257,6 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
     EXPECT_EQ(Count(text, closing), static_cast<int>(std::size(cases))) << text;
 }
 
-// The ink of each word on every page of Writer's print of DIR/NAME.rtf, within the word's box
-// with a pixel around it taken in (the most of a word printed more than once).
-std::map<std::string, double> WriterPagesWordInk(const TempDir& dir, const std::string& name) {
-    std::map<std::string, double> ink;
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 300 " + Office::Command() +
-                                        "--convert-to pdf " + name + ".rtf",
-                                    &status);
-    EXPECT_EQ(status, 0) << log;
-    const std::string pdf = dir / (name + ".pdf");
-    const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
-    static const std::regex item(
-        R"re(<page |xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
-    int page = 0, width = 0, height = 0;
-    std::string pgm;
-    const unsigned char* pixels = nullptr;
-    for (auto it = std::sregex_iterator(words.begin(), words.end(), item);
-         it != std::sregex_iterator(); ++it) {
-        if (!(*it)[1].matched) {
-            ++page;
-            const std::string stem = dir / (name + "-" + std::to_string(page));
-            RunTool("pdftoppm -r 96 -gray -singlefile -f " + std::to_string(page) + " -l " +
-                        std::to_string(page) + " '" + pdf + "' '" + stem + "'",
-                    &status);
-            pgm = TempDir::ReadAll(stem + ".pgm");
-            int max = 0, consumed = 0;
-            if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) {
-                ADD_FAILURE() << "page " << page << " not printed";
-                return ink;
-            }
-            pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
-            continue;
-        }
-        const auto px = [&](int i, int bound, int out) {
-            return std::clamp(static_cast<int>(std::stod((*it)[i]) * 4 / 3) + out, 0, bound);
-        };
-        double sum = 0;
-        for (int y = px(2, height, -1); y < px(4, height, 2); ++y)
-            for (int x = px(1, width, -1); x < px(3, width, 2); ++x)
-                sum += 1 - pixels[static_cast<std::size_t>(y) * width + x] / 255.0;
-        ink[(*it)[5]] = std::max(ink[(*it)[5]], sum);
-    }
-    return ink;
-}
 
 // Pages of master rows, each over two columns of rows side by side that end where their memos
 // end (a label beside each memo, the right column's memos framed left and right) and a closing
@@ -2301,7 +2273,7 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineOfMemosBesideColumnsOfRows) {
         const char* face;
         int size;
         double split; // where the right column starts
-        unsigned seed;
+        unsigned stir; // where the case's run of word choices starts
         bool chinese = false; // every third word Chinese
     };
     const Case cases[] = {{794, 1123, "Arial", 9, 400, 1},
@@ -2312,9 +2284,9 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineOfMemosBesideColumnsOfRows) {
                                    "Doppler", "review", "margin", "lesion",  "vessel", "flow"};
     static const char* kChinese[] = {"肝脏", "回声", "均匀", "血流", "结节", "未见", "包膜"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.seed));
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.stir));
         pages.clear();
-        unsigned state = c.seed;
+        unsigned state = c.stir;
         const auto next = [&state](int n) {
             state = state * 1103515245u + 12345u;
             return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
