@@ -1826,18 +1826,22 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
         return drawsDouble(&object, side) ? 3 * borderTwips(*object.Style) : 0;
     };
     const std::int64_t left = under(ftLeft), top = under(ftTop);
+    // The size the scales apply to, the box's as its cell and rows have it: Writer takes the
+    // picture's size from \picw and \pich in hundredths of a millimetre, and at 25.3 a unit
+    // a report's picture printed a twentieth narrower than its frame.
+    const std::int64_t wide = rounded(object.Width * 15.05);
+    const std::int64_t high = rounded(object.Height * factor_);
+    const std::string goal = "\\picwgoal" + num(wide) + "\\pichgoal" + num(high);
     // The picture's scale in percent from its own (full: the scale without the lines).
-    const auto scale = [](double size, std::int64_t lines, int full) {
-        const double twips = size * 15.05;
-        return num(twips > lines ? std::max<std::int64_t>(
-                                       1, static_cast<std::int64_t>(full * (twips - lines) / twips))
+    const auto scale = [](std::int64_t twips, std::int64_t lines, int full) {
+        return num(twips > lines ? std::max<std::int64_t>(1, full * (twips - lines) / twips)
                                  : full);
     };
     const std::string place = "{\\sb" + num(top) + "\\li" +
                               num(std::max<std::int64_t>(0, left - 15)) + "\\sl0\\slmult0 {\\pict";
     const auto scales = [&](int full) {
-        return "\\picscalex" + scale(object.Width, left + under(ftRight), full) + "\\picscaley" +
-               scale(object.Height, top + under(ftBottom), full);
+        return "\\picscalex" + scale(wide, left + under(ftRight), full) + "\\picscaley" +
+               scale(high, top + under(ftBottom), full);
     };
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
@@ -1848,7 +1852,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
         TRasterCanvas canvas(w, h);
         object.Metafile->Draw(canvas, {0, 0, w, h});
         const std::vector<std::uint8_t> emf = EmfFromImage(canvas.ToImage(), w, h, 96);
-        out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) +
+        out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) + goal +
               scales(98) + "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
         out += "}\\cell}\r\n";
@@ -1865,7 +1869,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
                            hexLE(static_cast<std::uint32_t>(object.Image->Width()), 2);
     out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
-          num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) +
+          num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) + goal +
           (left + top + under(ftRight) + under(ftBottom) > 0 ? scales(100) : std::string()) +
           "\\picbmp\\picbpp4\r\n";
     // The metafile's header, its window, colours and stretch mode, and the head of the

@@ -284,6 +284,34 @@ protected:
             view->Draw(screen.Canvas(), scale, scale, 0, 0);
         return Darkness::Of(screen.ToImage());
     }
+    // The pages in our PDF (ours.pdf), the RTF with pictures as metafiles and as bitmaps
+    // (emf.rtf, bitmap.rtf), the HTML, and with odt the ODT (odt.odt), each reader's print
+    // beside it as NAME.pdf.
+    void PrintPicturesThroughReaders(bool odt) {
+        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+        TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+        for (const bool emf : {true, false}) {
+            TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+            rtf.SetExportEMF(emf);
+            rtf.SetFileName(dir / (emf ? "emf.rtf" : "bitmap.rtf"));
+            Drive(rtf);
+        }
+        if (odt) {
+            TpgwODTExport text(TpgwCustomExportFilter::UnlistedTag{});
+            text.SetFileName(dir / "odt.odt");
+            Drive(text);
+        }
+        TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
+        html.SetFileName(dir / "html.html");
+        Drive(html);
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                        "--convert-to pdf emf.rtf bitmap.rtf" + (odt ? " odt.odt" : ""),
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        ASSERT_EQ(PrintHtmlToPdf(dir / "html.html", dir / "html.pdf"), "");
+    }
     // The pages exported to each table format as STEM-FORMAT.FORMAT, and the readers' prints of
     // them beside them as STEM-FORMAT.pdf.
     void PrintThroughReaders(const std::string& stem) {
@@ -528,10 +556,11 @@ struct Printed {
 };
 
 // dpi: 96 reads a report unit a pixel; finer reads keep lines under a pixel wide.
-Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96) {
+Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96, int page = 1) {
     Printed p;
     int status = -1;
-    RunTool("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -gray -singlefile '" + pdf + "' '" +
+    const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page);
+    RunTool("pdftoppm -r " + std::to_string(dpi) + pages + " -gray -singlefile '" + pdf + "' '" +
                 stem + "'",
             &status);
     const std::string pgm = TempDir::ReadAll(stem + ".pgm");
@@ -544,7 +573,7 @@ Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96)
                        static_cast<std::size_t>(p.Page.Height));
     for (std::size_t i = 0; i < p.Page.Dark.size(); ++i)
         p.Page.Dark[i] = 1 - pixels[i] / 255.0;
-    const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
+    const std::string words = RunTool("pdftotext" + pages + " -bbox '" + pdf + "' -");
     static const std::regex word(
         R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
     for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
@@ -1128,24 +1157,8 @@ TEST_F(FrameStyles, ReadersDrawBothLinesOfAPicturesDoubleFrame) {
     }
     // Below them: a frame at the page's last row is cut at the printed page's end.
     Memo(page, 40, top, 100, 20, "end");
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    // The RTF with the pictures as metafiles and as bitmaps.
-    for (const bool emf : {true, false}) {
-        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
-        rtf.SetExportEMF(emf);
-        rtf.SetFileName(dir / (emf ? "emf.rtf" : "bitmap.rtf"));
-        Drive(rtf);
-    }
-    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
-    html.SetFileName(dir / "html.html");
-    Drive(html);
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf emf.rtf bitmap.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    ASSERT_EQ(PrintHtmlToPdf(dir / "html.html", dir / "html.pdf"), "");
+    PrintPicturesThroughReaders(false);
+    if (HasFatalFailure()) return;
 
     constexpr int kScale = 2;
     const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
@@ -1200,6 +1213,90 @@ TEST_F(FrameStyles, ReadersDrawBothLinesOfAPicturesDoubleFrame) {
                 if (std::string(name) == "html" && c.frame == 1 && side != ftTop) continue;
                 EXPECT_TRUE(twoLines(print, c, side)) << what;
             }
+    }
+}
+
+// Pictures of several sizes, a report's own ultrasound picture among them, at several places
+// across two pages: each reader prints each as large as its box, as ours does, bar the fiftieth
+// the RTF leaves free, and the RTF as high as its rows, which stand lower on the last page. Writer
+// took an RTF picture's size from its extent in hundredths of a millimetre and printed it a
+// twentieth narrower and lower than its box.
+TEST_F(FrameStyles, ReadersPrintEachPictureAsLargeAsOurs) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    struct Case {
+        std::string label;
+        double left, width, height;
+    };
+    const std::vector<Case> cases = {{"p0x", 120, 60, 40},
+                                     {"p1x", 300, 120.4, 50.6},
+                                     {"p2x", 120, 354, 266},
+                                     {"p3x", 200, 33, 90},
+                                     {"p4x", 450, 200.7, 61.3}};
+    for (int n = 0; n < 2; ++n) {
+        TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+        double top = 40;
+        for (const Case& c : cases) {
+            Memo(page, 40, top, 60, 16, c.label);
+            auto* picture = Add<TpgwPictureView>(page);
+            picture->SetBounds(c.left, top, c.width, c.height);
+            picture->SetStretched(true);
+            picture->SetKeepAspectRatio(false);
+            auto bitmap = std::make_unique<TBitmap>(4, 2);
+            bitmap->Canvas().Brush().SetColor(TColor(0x404040));
+            bitmap->Canvas().FillRect({0, 0, 4, 2});
+            picture->Picture()->SetGraphic(std::move(bitmap));
+            top += c.height + 24;
+        }
+    }
+    PrintPicturesThroughReaders(true);
+    if (HasFatalFailure()) return;
+
+    constexpr int kScale = 2;
+    // The picture's width and height in pixels: the dark run through its middle, placed from
+    // the label; rise: how high a unit stands on the page against ours.
+    const auto extent = [](const Printed& p, const Case& c, double rise) -> std::array<int, 2> {
+        const auto word = p.Words.find(c.label);
+        if (word == p.Words.end()) return {0, 0};
+        const auto x = static_cast<int>(word->second[0] + (c.left - 40 + c.width / 2) * kScale);
+        const auto y = static_cast<int>((word->second[1] + word->second[3]) / 2 +
+                                        (c.height / 2 - 8) * kScale * rise);
+        const auto run = [&](int dx, int dy) {
+            int n = 0;
+            while (p.Page.At(x + (n + 1) * dx, y + (n + 1) * dy) > 0.5 && n < 2000)
+                ++n;
+            return n;
+        };
+        if (p.Page.At(x, y) <= 0.5) return {0, 0};
+        return {run(-1, 0) + run(1, 0) + 1, run(0, -1) + run(0, 1) + 1};
+    };
+    for (const int number : {1, 2}) {
+        const std::string n = std::to_string(number);
+        const Printed ours = ReadPrint(dir / "ours.pdf", dir / ("ours" + n), 96 * kScale, number);
+        ASSERT_GT(ours.Page.Width, 0);
+        for (const std::string name : {"emf", "bitmap", "odt", "html"}) {
+            SCOPED_TRACE(name + " page " + n);
+            const Printed print =
+                ReadPrint(dir / (name + ".pdf"), dir / (name + n), 96 * kScale, number);
+            ASSERT_GT(print.Page.Width, 0);
+            const bool rtf = name == "emf" || name == "bitmap";
+            // The RTF's rows are 15 twips a unit, 14.5 on the last page; the fiftieth the
+            // metafile leaves free is the least an RTF picture keeps.
+            const double rise = rtf && number == 2 ? 14.5 / 15 : 1;
+            const double least = rtf ? 0.98 : 1;
+            for (const Case& c : cases) {
+                const auto drawn = extent(ours, c, 1);
+                ASSERT_NEAR(drawn[0], c.width * kScale, 3) << c.label << " in our PDF";
+                ASSERT_NEAR(drawn[1], c.height * kScale, 3) << c.label << " in our PDF";
+                const auto got = extent(print, c, rise);
+                const double want[] = {c.width * kScale, c.height * kScale * rise};
+                for (const int i : {0, 1})
+                    EXPECT_TRUE(got[i] >= least * want[i] - 3 && got[i] <= want[i] + 3)
+                        << c.label << (i == 0 ? " wide " : " high ") << got[i]
+                        << " where the box is " << want[i];
+            }
+        }
     }
 }
 

@@ -1060,7 +1060,8 @@ TEST_F(RtfExports, PicturesAsEmfOrAsBitmapsInAWindowsMetafile) {
 
     std::string rtf = Export();
     ASSERT_TRUE(Has(rtf,
-                    "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw1012\\pich506\\picscalex98\\picscaley98"
+                    "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw1012\\pich506\\picwgoal602\\pichgoal290"
+                    "\\picscalex98\\picscaley98"
                     "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n"))
         << rtf.substr(0, 2000);
     TWindowsMetafile emf;
@@ -1072,7 +1073,8 @@ TEST_F(RtfExports, PicturesAsEmfOrAsBitmapsInAWindowsMetafile) {
 
     filter->SetExportEMF(false);
     rtf = Export();
-    const std::string head = "{\\pict\\wmetafile8\\picw1012\\pich506\\picbmp\\picbpp4\r\n";
+    const std::string head =
+        "{\\pict\\wmetafile8\\picw1012\\pich506\\picwgoal602\\pichgoal290\\picbmp\\picbpp4\r\n";
     ASSERT_TRUE(Has(rtf, head)) << rtf.substr(0, 2000);
     const std::size_t first = rtf.find(head) + head.size();
     EXPECT_EQ(rtf.compare(first, 12, "010009000003"), 0);
