@@ -1590,6 +1590,9 @@ def main():
     ap.add_argument("--again", action="store_true",
                     help="check again the reports an earlier run left in OUT, not making anew "
                          "those whose exports are there")
+    ap.add_argument("--readers-of", default="",
+                    help="with --again after a change to some exports alone: check only these "
+                         "readers, as rtf,odt")
     a = ap.parse_args()
 
     for tool in ["pdftotext", "pdfinfo"] + (["soffice"] if a.readers else []):
@@ -1638,6 +1641,9 @@ def main():
             print("note: reader_invariants is not there; the readers are not checked")
         else:
             formats = list(getattr(reader_invariants, "READERS", er.FORMATS))
+            if a.readers_of:
+                formats = [f for f in formats if f in a.readers_of.split(",")]
+            office_formats = tuple(f for f in ("rtf", "odt", "ods", "html") if f in formats)
             office = er.Office(os.path.join(out, f"office-{os.getpid()}"))
             try:
                 office.ready()
@@ -1646,11 +1652,11 @@ def main():
                 office.close()
             for report, folder, r in made:
                 try:
-                    reader_invariants.check_readers(folder, r)
-                    reader_invariants.check_twice(folder, r)
-                    reader_invariants.check_faces(folder, r)
-                    reader_invariants.check_ink(folder, r, ink_boxes(report))
-                    check_blanks(report, folder, r, reader_invariants)
+                    reader_invariants.check_readers(folder, r, tuple(formats))
+                    reader_invariants.check_twice(folder, r, office_formats)
+                    reader_invariants.check_faces(folder, r, office_formats)
+                    reader_invariants.check_ink(folder, r, ink_boxes(report), office_formats)
+                    check_blanks(report, folder, r, reader_invariants, office_formats)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 
