@@ -957,6 +957,8 @@ void TpgwHTMLExport::addPagePicture(TpgwView& view) {
     pagePictures_.push_back(std::move(placed));
 }
 
+// A page's picture over its rows stands over their text too, which stands over the cells'
+// pictures (shifted).
 std::string TpgwHTMLExport::pagePictures(int page, double left, double top) const {
     std::string s;
     for (const PagePicture& p : pagePictures_)
@@ -964,7 +966,7 @@ std::string TpgwHTMLExport::pagePictures(int page, double left, double top) cons
             s += "<img src=\"" + linkAttribute(p.Link) + "\" width=\"" + num(Round(p.Width)) +
                  "\" height=\"" + num(Round(p.Height)) +
                  "\" style=\"position: absolute; left: " + num(Round(p.Left - left)) +
-                 "px; top: " + num(Round(p.Top - top)) + "px; z-index: " + (p.OnTop ? "1" : "-1") +
+                 "px; top: " + num(Round(p.Top - top)) + "px; z-index: " + (p.OnTop ? "2" : "-1") +
                  "\" alt=\"\">";
     return s;
 }
@@ -1286,11 +1288,14 @@ double horizontalShift(const TpgwIEMObject& object, bool frameAside) {
     return shift;
 }
 
-// The content moved by the shifts, out of the table's flow: the rows keep their heights.
+// The content moved by the shifts, out of the table's flow: the rows keep their heights. It
+// stands over the pictures of other cells: the browser may set a line wider than ours (a CJK
+// face's Latin glyphs from its bitmaps at 8 and 11 points), and the opaque picture of a turned
+// memo beside it covered the line's last word.
 std::string shifted(std::string style, double down, double across = 0) {
     const bool moveDown = std::fabs(down) >= 0.05, moveAcross = std::fabs(across) >= 0.05;
     if (!moveDown && !moveAcross) return style;
-    style += (style.empty() ? "" : "; ") + std::string("position: relative");
+    style += (style.empty() ? "" : "; ") + std::string("position: relative; z-index: 1");
     if (moveDown) style += "; top: " + FloatToFixedStr(down, 2, '.') + "px";
     if (moveAcross) style += "; left: " + FloatToFixedStr(across, 2, '.') + "px";
     return style;

@@ -513,10 +513,11 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
         << html;
     // Each text moved onto our PDF's baselines and across to where our PDF sets it; a frame on
     // the page's first row stays a border inside its cell, whole within the page's box.
-    EXPECT_TRUE(Has(html, "<tr style=\"height:20px\">\r\n<td class=\"s0\"><span style=\"position: "
-                          "relative; top: 3.64px; left: 3.10px\">decorated</span></td><td "
-                          "rowspan=\"2\" class=\"s1\"><span style=\"position: relative; top: "
-                          "1.14px; left: -1.90px\">framed</span></td>\r\n</tr>"))
+    EXPECT_TRUE(Has(html,
+                    "<tr style=\"height:20px\">\r\n<td class=\"s0\"><span style=\"position: "
+                    "relative; z-index: 1; top: 3.64px; left: 3.10px\">decorated</span></td><td "
+                    "rowspan=\"2\" class=\"s1\"><span style=\"position: relative; z-index: 1; "
+                    "top: 1.14px; left: -1.90px\">framed</span></td>\r\n</tr>"))
         << html;
     EXPECT_TRUE(Has(html, "<tr style=\"height:1px\">\r\n<td/>\r\n</tr>\r\n</table>")) << html;
     EXPECT_EQ(Occurrences(html, "<table"), 1);
@@ -2119,6 +2120,91 @@ TEST_F(HtmlExports, LinesOurLayoutFitsPrintWholeInTheBrowser) {
     RunToFile(dir / "r.html");
     ASSERT_EQ(report->Errors().Text(), "");
     ExpectBrowserPrintsEachPage(dir, {lineEnds}, "");
+}
+
+// Memos whose lines our layout fits to their boxes, a turned memo (a picture, opaque) beside
+// each: the last word of every line keeps its ink in the browser's print. The browser sets a
+// CJK face's Latin glyphs at 8 and 11 points from its bitmaps, wider than ours, and the picture
+// beside the memo covered each line's last word. Faces, sizes, widths, turns and the number
+// of lines vary.
+TEST_F(HtmlExports, LinesTheBrowserSetsWiderStayOverThePictureBesideThem) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* font;
+        int size;
+        double width;
+        int words, turn;
+    };
+    const Case cases[] = {
+        {"宋体", 8, 420, 30, 90},  {"宋体", 11, 560, 36, 180}, {"宋体", 8, 250, 18, 270},
+        {"宋体", 10, 300, 20, 90}, {"Arial", 8, 380, 30, 180}, {"宋体", 8, 333, 26, 180},
+    };
+    pages.clear();
+    TpgwReportPage* page = NewPage();
+    std::vector<std::string> lineEnds;
+    double top = 40;
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string text;
+        for (int w = 0; w < c.words; ++w)
+            text += (w ? " " : "") + std::string(w % 7 == 3 ? "检查" : "") + "qz" +
+                    std::to_string(++n) + (w % 3 ? "kosu" : "mebisodi");
+        TpgwMemoView* memo = Memo(page, 40, top, c.width, 400, text);
+        memo->Font()->SetName(c.font);
+        memo->Font()->SetSize(c.size);
+        const std::string laid = Utf16ToUtf8(memo->OutputText(true));
+        std::istringstream lines(laid);
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (line.empty()) continue;
+            ++count;
+            lineEnds.push_back(line.substr(line.rfind("qz")));
+        }
+        ASSERT_GE(count, 2) << c.font << " " << c.size;
+        const double height = count * TpgwDrawText::LinePitch(c.size, memo->LineSpacing()) + 8;
+        memo->SetHeight(height);
+        TpgwMemoView* turned = Memo(page, 40 + c.width, top, 60, height, "转 " + std::to_string(n));
+        turned->SetRotation(c.turn);
+        top += height + 6;
+    }
+    ASSERT_LT(top, 1080);
+    const TempDir dir;
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    RunToFile(dir / "r.html");
+    ASSERT_EQ(report->Errors().Text(), "");
+    ASSERT_TRUE(Has(TempDir::ReadAll(dir / "r.html"), ".jpg")) << "the turned memos as pictures";
+    ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+    constexpr int kDpi = 144;
+    const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", 1, kDpi, dir / "ours");
+    const PrintedPage print = ReadPrintedPage(dir / "r.pdf", 1, kDpi, dir / "print");
+    // The ink of a word's last quarter, where a picture over it covered it first. A line's last
+    // word may follow Chinese text without a blank: the word poppler reads ends with it.
+    const auto tailInk = [](const PrintedPage& p, const std::string& word) {
+        const auto found = std::find_if(p.Words.begin(), p.Words.end(), [&](const auto& w) {
+            return w.first.size() >= word.size() &&
+                   w.first.compare(w.first.size() - word.size(), word.size(), word) == 0;
+        });
+        if (found == p.Words.end()) return -1;
+        const double k = p.Dpi / 72.0;
+        const auto& [l, t, r, b] = found->second;
+        const double from = r - (r - l) * word.size() / found->first.size() / 4;
+        int inked = 0;
+        for (int y = static_cast<int>(t * k); y <= b * k; ++y)
+            for (int x = static_cast<int>(from * k); x <= r * k; ++x)
+                inked += p.Inked(x, y) ? 1 : 0;
+        return inked;
+    };
+    for (const std::string& word : lineEnds) {
+        const int want = tailInk(ours, word), got = tailInk(print, word);
+        ASSERT_GT(want, 0) << word << " in our PDF";
+        // Measured: 0.93 or more; a word the picture cut, 0.74 or less.
+        EXPECT_GE(got, 0.85 * want) << word << ": " << got << " of " << want << " in its tail";
+    }
 }
 
 // A memo split at a page's foot: its last lines, fitted to their part's height under a framed

@@ -392,7 +392,7 @@ TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
         const std::string picture = "width=\"" + std::to_string(std::lround(w.width)) +
                                     "\" height=\"" + std::to_string(std::lround(w.height)) + "\"";
         EXPECT_EQ(Count(doc, picture), w.pages) << doc;
-        EXPECT_EQ(Count(doc, w.onTop ? "z-index: 1" : "z-index: -1"), w.pages);
+        EXPECT_EQ(Count(doc, w.onTop ? "z-index: 2" : "z-index: -1"), w.pages);
         // A document a page: each holds its own page's picture and rows.
         html->SetMultipage(true);
         html->SetFileName(out / "m.html");
