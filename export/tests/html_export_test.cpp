@@ -229,6 +229,35 @@ protected:
         store.CurPage = 1;
         store.AddAnchor("Second");
     }
+    // A memo at (40, top), width wide, of words numbered from n on (n counts on), in the face
+    // and size, as tall as the lines our layout makes of it; each line's last word goes to
+    // lineEnds. Null, with a failure, where it makes fewer lines than least.
+    TpgwMemoView* FittedMemo(TpgwReportPage* page, double top, double width, const char* font,
+                             int size, int words, int& n, std::vector<std::string>& lineEnds,
+                             int least) {
+        std::string text;
+        for (int w = 0; w < words; ++w)
+            text += (w ? " " : "") + std::string(w % 7 == 3 ? "检查" : "") + "qz" +
+                    std::to_string(++n) + (w % 3 ? "kosu" : "mebisodi");
+        TpgwMemoView* memo = Memo(page, 40, top, width, 400, text);
+        memo->Font()->SetName(font);
+        memo->Font()->SetSize(size);
+        std::istringstream lines(Utf16ToUtf8(memo->OutputText(true)));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (line.empty()) continue;
+            ++count;
+            lineEnds.push_back(line.substr(line.rfind("qz")));
+        }
+        if (count < least) {
+            ADD_FAILURE() << font << " " << size << ": " << count << " lines";
+            return nullptr;
+        }
+        memo->SetHeight(count * TpgwDrawText::LinePitch(size, memo->LineSpacing()) + 8);
+        return memo;
+    }
     void RunToFile(const std::string& fileName) {
         filter->SetFileName(fileName);
         ASSERT_TRUE(filter->OpenOutput());
@@ -2091,29 +2120,12 @@ TEST_F(HtmlExports, LinesOurLayoutFitsPrintWholeInTheBrowser) {
     double top = 60;
     int n = 0;
     for (const Case& c : cases) {
-        std::string text;
-        for (int w = 0; w < c.words; ++w)
-            text += (w ? " " : "") + std::string(w % 7 == 3 ? "检查" : "") + "qz" +
-                    std::to_string(++n) + (w % 3 ? "kosu" : "mebisodi");
-        TpgwMemoView* memo = Memo(page, 40, top, c.width, 400, text);
-        memo->Font()->SetName(c.font);
-        memo->Font()->SetSize(c.size);
+        TpgwMemoView* memo =
+            FittedMemo(page, top, c.width, c.font, c.size, c.words, n, lineEnds, 3);
+        ASSERT_NE(memo, nullptr);
         Memo(page, 44 + c.width, top, 90, 20, "6451" + std::to_string(n) + ".25", haRight)
             ->Font()->SetName(c.font);
-        const std::string laid = Utf16ToUtf8(memo->OutputText(true));
-        std::istringstream lines(laid);
-        int count = 0;
-        for (std::string line; std::getline(lines, line);) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-                line.pop_back();
-            if (line.empty()) continue;
-            ++count;
-            lineEnds.push_back(line.substr(line.rfind("qz")));
-        }
-        ASSERT_GE(count, 3) << c.font << " " << c.size;
-        const double height = count * TpgwDrawText::LinePitch(c.size, memo->LineSpacing()) + 8;
-        memo->SetHeight(height);
-        top += height + 6;
+        top += memo->Height() + 6;
     }
     ASSERT_LT(top, 1080);
     const TempDir dir;
@@ -2147,26 +2159,10 @@ TEST_F(HtmlExports, LinesTheBrowserSetsWiderStayOverThePictureBesideThem) {
     double top = 40;
     int n = 0;
     for (const Case& c : cases) {
-        std::string text;
-        for (int w = 0; w < c.words; ++w)
-            text += (w ? " " : "") + std::string(w % 7 == 3 ? "检查" : "") + "qz" +
-                    std::to_string(++n) + (w % 3 ? "kosu" : "mebisodi");
-        TpgwMemoView* memo = Memo(page, 40, top, c.width, 400, text);
-        memo->Font()->SetName(c.font);
-        memo->Font()->SetSize(c.size);
-        const std::string laid = Utf16ToUtf8(memo->OutputText(true));
-        std::istringstream lines(laid);
-        int count = 0;
-        for (std::string line; std::getline(lines, line);) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-                line.pop_back();
-            if (line.empty()) continue;
-            ++count;
-            lineEnds.push_back(line.substr(line.rfind("qz")));
-        }
-        ASSERT_GE(count, 2) << c.font << " " << c.size;
-        const double height = count * TpgwDrawText::LinePitch(c.size, memo->LineSpacing()) + 8;
-        memo->SetHeight(height);
+        TpgwMemoView* memo =
+            FittedMemo(page, top, c.width, c.font, c.size, c.words, n, lineEnds, 2);
+        ASSERT_NE(memo, nullptr);
+        const double height = memo->Height();
         TpgwMemoView* turned = Memo(page, 40 + c.width, top, 60, height, "转 " + std::to_string(n));
         turned->SetRotation(c.turn);
         top += height + 6;
