@@ -117,10 +117,13 @@ import export_readers as er  # noqa: E402
 # runs our own checks on it and the text document's rows have a test of their own). Writer
 # left two memos merged down the rows of page 12 only as tall as their first row, where the RTF
 # merged the white room beside them down the rows as well (10809; its RTF has a test of its own).
+# The browser set a CJK face's Latin glyphs at 8 points from its bitmaps, wider than ours, and a
+# line's last word ran under the picture of the turned memo beside it (9499; its HTML has a
+# test of its own).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475, 9497, 10809]
+        10641, 9475, 9497, 10809, 9499]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
