@@ -957,8 +957,8 @@ void TpgwHTMLExport::addPagePicture(TpgwView& view) {
     pagePictures_.push_back(std::move(placed));
 }
 
-// A page's picture over its rows stands over their text too, which stands over the cells'
-// pictures (shifted).
+// A page's picture printed over its rows stands over their moved text as well (shifted), a
+// watermark under everything.
 std::string TpgwHTMLExport::pagePictures(int page, double left, double top) const {
     std::string s;
     for (const PagePicture& p : pagePictures_)
