@@ -2259,7 +2259,6 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
     EXPECT_EQ(Count(text, closing), static_cast<int>(std::size(cases))) << text;
 }
 
-
 // Pages of master rows, each over two columns of rows side by side that end where their memos
 // end (a label beside each memo, the right column's memos framed left and right) and a closing
 // line framed all round: the white between and below the columns was merged down the rows,
