@@ -450,6 +450,8 @@ void TMainForm::PrepareReport() {
     const bool stopped = stopRequested_;
     const bool cut = scriptCut_ && !pendingClose_;
     scriptCut_ = false;
+    // The run is over: its 停止 is not offered beside the box that tells of it.
+    ShowPreparing(false);
     if (stopped && cut)
         MessageBox(this,
                    "报告模板的脚本一直没有结束, 已被中止, 这份报告没有做完。\n" + templateFile_ +
