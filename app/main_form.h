@@ -11,6 +11,7 @@
 #include "platform/core/variant.h"
 #include "platform/ui/form.h"
 
+class TButton;
 class TImage;
 class TLxBitBtn;
 class TLxCheckBox;
@@ -125,8 +126,10 @@ public:
     TWdItem* WdItem14 = nullptr;              // html
     TWdItem* WdItem3 = nullptr;               // 打印
     TpgwPreview* pgwPrv = nullptr;
-    // Over the preview while a run has made no page yet: its script may run long.
+    // Over the preview while a report prepares: its script may run long, or never end.
     TPanel* PreparingPanel = nullptr;
+    // On it: stops the run (so does Escape); the exam's report stays empty.
+    TButton* StopButton = nullptr;
     TLxTabSheet* TabSheet2 = nullptr; // the details page
     TLxRichEdit* RE = nullptr;
     TLxPageControl* LxPageControl2 = nullptr;
@@ -222,8 +225,7 @@ public:
     // The zoom item ("100%" at the start) shows the preview's zoom as a whole percentage.
     void UpdateZoomText() override;
     void UpdateControls() override {}
-    // The run's first page shows: the preparing sign goes.
-    void RunStateChanged(bool running) override;
+    void RunStateChanged(bool) override {}
     void StripsChanged(bool, bool) override {}
     void WdItem10Click(TObject* sender);
     void WdItem9Click(TObject* sender);
@@ -232,6 +234,8 @@ public:
     void WdItem6Click(TObject* sender);
     void WdItem5Click(TObject* sender);
     void WdItem3Click(TObject* sender);
+    // 停止 on the preparing box, or Escape: the run in progress ends, its pages unshown.
+    void StopButtonClick(TObject* sender);
     // Every item of the export menu: the filter it names gets the offered name and the pages.
     void ExportClick(TObject* sender);
     // The filter behind an item of the export menu; null for any other sender.

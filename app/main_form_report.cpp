@@ -43,6 +43,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/timer.h"
 #include "report/abstract_bases.h"
 #include "report/data_set.h"
@@ -62,6 +63,9 @@
 namespace {
 
 constexpr int kMaxExamPictures = 6;
+// The box over the preview while a report prepares: its text on the left, 停止 on the right.
+constexpr int kBoxWidth = 360, kBoxHeight = 48, kBoxMargin = 12;
+constexpr int kStopWidth = 80, kStopHeight = 28;
 
 // The report date as the platform writes a date and time, then the patient's name.
 std::string examBaseName() {
@@ -185,8 +189,25 @@ void TMainForm::BuildReportPage() {
     PreparingPanel = new TPanel(this);
     PreparingPanel->SetName("PreparingPanel");
     PreparingPanel->SetCaption("正在准备报告, 请稍候……");
+    PreparingPanel->SetAlignment(taLeftJustify);
+    PreparingPanel->SetBorderWidth(kBoxMargin);
     PreparingPanel->SetVisible(false);
     PreparingPanel->SetParent(TabSheet1);
+    StopButton = new TButton(this);
+    StopButton->SetName("StopButton");
+    StopButton->SetCaption("停止");
+    StopButton->SetBounds(kBoxWidth - kBoxMargin - kStopWidth, (kBoxHeight - kStopHeight) / 2,
+                          kStopWidth, kStopHeight);
+    StopButton->OnClick = [this](TObject* s) { StopButtonClick(s); };
+    StopButton->SetParent(PreparingPanel);
+    // Escape stops the run too, wherever the focus stands: the list would keep the key for
+    // itself.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+        if (key != VK_ESCAPE || shift != 0 || !PreparingPanel->Visible()) return;
+        StopButtonClick(StopButton);
+        key = 0;
+    };
 
     db = new TpgwDBDataset(this);
     db->SetName("db");
@@ -429,6 +450,8 @@ void TMainForm::PrepareReport() {
     const bool stopped = stopRequested_;
     const bool cut = scriptCut_ && !pendingClose_;
     scriptCut_ = false;
+    // The run is over: its 停止 is not offered beside the box that tells of it.
+    ShowPreparing(false);
     if (stopped && cut)
         MessageBox(this,
                    "报告模板的脚本一直没有结束, 已被中止, 这份报告没有做完。\n" + templateFile_ +
@@ -445,17 +468,19 @@ void TMainForm::PrepareReport() {
 
 void TMainForm::ShowPreparing(bool show) {
     if (show) {
-        const int width = 320, height = 48;
-        PreparingPanel->SetBounds(pgwPrv->Left() + std::max(0, (pgwPrv->Width() - width) / 2),
-                                  pgwPrv->Top() + std::max(0, (pgwPrv->Height() - height) / 3),
-                                  width, height);
+        PreparingPanel->SetBounds(pgwPrv->Left() + std::max(0, (pgwPrv->Width() - kBoxWidth) / 2),
+                                  pgwPrv->Top() + std::max(0, (pgwPrv->Height() - kBoxHeight) / 3),
+                                  kBoxWidth, kBoxHeight);
         PreparingPanel->BringToFront();
     }
     PreparingPanel->SetVisible(show);
 }
 
-void TMainForm::RunStateChanged(bool running) {
-    if (running) ShowPreparing(false);
+void TMainForm::StopButtonClick(TObject*) {
+    if (!ReportRunning()) return;
+    // The exam stays open: its template is named as for a stop that opens another.
+    if (!examLabel_.empty()) cutExam_ = examLabel_;
+    ClearReport();
 }
 
 void TMainForm::RunEnded() {

@@ -1,6 +1,7 @@
 #include "report/expression_cache.h"
 
 #include "report/resources.h"
+#include "report/script_errors.h"
 #include "script/script.h"
 
 bool TpgwExpressionCache::NoCaseLess::operator()(std::string_view a, std::string_view b) const {
@@ -77,11 +78,8 @@ Variant TpgwExpressionCache::Calc(const std::string& expression, TksScript* scri
         return function->GetValue();
     } catch (const ECalcError&) {
         throw;
-    } catch (const Exception& e) {
-        errorText = e.Message();
     } catch (const std::exception& e) {
-        errorText = e.what();
+        errorText = ScriptErrorMessage(e);
     }
-    if (errorText.empty()) errorText = "Error";
     return Variant::Null();
 }

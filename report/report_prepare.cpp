@@ -21,6 +21,7 @@
 #include "report/report.h"
 #include "report/report_data_sets.h"
 #include "report/resources.h"
+#include "report/script_errors.h"
 #include "report/utils.h"
 #include "report/variables.h"
 #include "script/script.h"
@@ -33,21 +34,9 @@ std::string messageOf(const std::exception& e) {
     return text.empty() ? std::string("Error") : text;
 }
 
-// A run-time error of the report's script, in the program's words where the class library's
-// own are English.
+// A run-time error of the report's script, where it came and in the program's words.
 std::string scriptRunError(const std::exception& e, const std::string& position) {
-    const TpgwResources& res = GetResources();
-    std::string message = messageOf(e);
-    if (dynamic_cast<const EDivByZero*>(&e) || dynamic_cast<const EZeroDivide*>(&e))
-        message = res.GetText("clScrDivByZero");
-    else if (dynamic_cast<const EVariantTypeCastError*>(&e))
-        message = res.GetText("clScrTypeCast");
-    else if (dynamic_cast<const EVariantInvalidOpError*>(&e))
-        message = res.GetText("clScrInvalidOp");
-    else if (dynamic_cast<const EVariantOverflowError*>(&e) ||
-             dynamic_cast<const EIntOverflow*>(&e) || dynamic_cast<const EOverflow*>(&e))
-        message = res.GetText("clScrOverflow");
-    return Format(res.GetText("clScrRunError"), {position, message});
+    return Format(GetResources().GetText("clScrRunError"), {position, ScriptErrorMessage(e)});
 }
 
 // An error of the report's script, already told with its position.

@@ -28,6 +28,26 @@ std::string NameOf(const TksXMLItem& item) { return Lower(item.Name()); }
 
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
+// The parser gives a leaf the position it stood at after reading it. A name is kept as it was
+// written, on one line, so its first character lies its length before: what a message about the
+// name points at.
+std::string StartOf(const TksXMLItem& item) {
+    std::string pos = item.Prop("pos");
+    if (item.Count() != 0) return pos;
+    const std::string n = NameOf(item);
+    if (n != "ident" && n != "node" && n != "name" && n != "type") return pos;
+    const std::size_t colon = pos.find(':');
+    if (colon == std::string::npos) return pos;
+    int column = 0;
+    for (std::size_t i = colon + 1; i < pos.size(); ++i) {
+        if (pos[i] < '0' || pos[i] > '9') return pos;
+        column = column * 10 + (pos[i] - '0');
+    }
+    const int length = static_cast<int>(item.Prop("text").size());
+    if (length == 0 || column - length < 1) return pos;
+    return pos.substr(0, colon + 1) + std::to_string(column - length);
+}
+
 bool IsPlainVariable(const TksCustomVariable* item) {
     return dynamic_cast<const TksVariable*>(item) || dynamic_cast<const TksParamItem*>(item);
 }
@@ -72,7 +92,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildRuntimeDesignator(TksScri
 }
 
 void TksProgramBuilder::SetPos(const TksXMLItem& element) {
-    std::string pos = element.Prop("pos");
+    std::string pos = StartOf(element);
     if (!pos.empty()) errorPos_ = std::move(pos);
 }
 
@@ -105,6 +125,7 @@ void TksProgramBuilder::DeclareProc(const TksXMLItem& element, TksScript& s, boo
     SetPos(element);
     std::string name;
     std::string typeText;
+    const TksXMLItem* typeEl = nullptr;
     bool hasType = false;
     if (!isFunction) {
         if (element.Count() > 0) name = element.Items(0)->Prop("text");
@@ -115,6 +136,7 @@ void TksProgramBuilder::DeclareProc(const TksXMLItem& element, TksScript& s, boo
             if (n == "name" && name.empty()) name = c.Prop("text");
             if (n == "type" && !hasType) {
                 typeText = c.Prop("text");
+                typeEl = &c;
                 hasType = true;
             }
         }
@@ -126,6 +148,7 @@ void TksProgramBuilder::DeclareProc(const TksXMLItem& element, TksScript& s, boo
         if (Lower(typeText) == "void") {
             isFunction = false;
         } else {
+            if (typeEl) SetPos(*typeEl);
             auto t = TypeFromName(typeText, s);
             type = t.first;
             typeName = t.second;
@@ -465,6 +488,7 @@ void TksProgramBuilder::BuildVar(const TksXMLItem& element, TksStatement& list, 
     int typeIndex = element.Find("type");
     std::string typeText = typeIndex >= 0 ? element.Items(typeIndex)->Prop("text") : "Variant";
     const bool typeFirst = typeIndex == 0;
+    if (typeIndex >= 0) SetPos(*element.Items(typeIndex));
     auto [type, typeName] = TypeFromName(typeText, s);
     for (int i = 0; i < element.Count(); ++i) {
         const TksXMLItem& identEl = *element.Items(i);
@@ -753,11 +777,11 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
             if (TksCustomHelper* m = cls ? cls->FindMember(name) : nullptr) {
                 TksDesignatorItem s0;
                 s0.Target = wv;
-                s0.SourcePosition = first.Prop("pos");
+                s0.SourcePosition = StartOf(first);
                 d->Steps.push_back(std::move(s0));
                 TksDesignatorItem s1;
                 s1.Target = m;
-                s1.SourcePosition = first.Prop("pos");
+                s1.SourcePosition = StartOf(first);
                 d->Steps.push_back(std::move(s1));
                 resolved = true;
             }
@@ -770,7 +794,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
             }
             TksDesignatorItem step;
             step.Target = item;
-            step.SourcePosition = first.Prop("pos");
+            step.SourcePosition = StartOf(first);
             d->Steps.push_back(std::move(step));
             if (mode == Mode::Construction) {
                 auto* cls = dynamic_cast<TksClassVariable*>(item);
@@ -779,7 +803,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
                 if (!create) Fail(ksNamedMessage(ksMessages().SIdUndeclared, "Create"));
                 TksDesignatorItem c;
                 c.Target = create;
-                c.SourcePosition = first.Prop("pos");
+                c.SourcePosition = StartOf(first);
                 d->Steps.push_back(std::move(c));
             }
         }
@@ -815,7 +839,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
             continue;
         }
         TksDesignatorItem step;
-        step.SourcePosition = c.Prop("pos");
+        step.SourcePosition = StartOf(c);
         if (pType == kvtVariant) {
             Variant current = Variant::Null();
             if (IsPlainVariable(p) && d->Steps.size() == 1) current = p->Value;

@@ -58,6 +58,14 @@ void ksBreathe() {
     breath->hook_();
 }
 
+void ksBreatheUnwinding() noexcept {
+    if (--ksStepsToBreath >= 0) return;
+    try {
+        ksBreathe();
+    } catch (...) {
+    }
+}
+
 // ---- statement lists ---------------------------------------------------------------------------
 
 TksStatement::TksStatement(TksScript* script, std::string sourcePosition, std::string unitName)
@@ -97,6 +105,7 @@ void TksStatement::ExecuteOne(TksStatement* item) {
         item->Execute();
     } catch (...) {
         MarkErrorAt(item);
+        ksBreatheUnwinding();
         throw;
     }
 }
@@ -110,6 +119,7 @@ void TksStatement::ExecuteMany() {
             item->Execute();
         } catch (...) {
             MarkErrorAt(item.get());
+            ksBreatheUnwinding();
             throw;
         }
         if (s->BreakRequested || s->ContinueRequested || s->ExitRequested) return;

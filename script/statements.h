@@ -64,6 +64,10 @@ inline void ksCountStep() {
     if (--ksStepsLeft < 0) ksStepLimitReached();
     if (--ksStepsToBreath < 0) ksBreathe();
 }
+// An error leaving deep recursion passes a handler on every level it unwinds, which takes as long
+// as the way down did: each counts as a step towards the next breath, so that the user's events
+// still come through. Whatever the breath raises is dropped; the error on its way out stands.
+void ksBreatheUnwinding() noexcept;
 
 class TksStatement {
 public:

@@ -969,9 +969,10 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
 }
 
 // A template whose script never ends, in its main block or in an object's handler, in each
-// language: the user stops it with another exam, a click moving the list, 查询 or 退出, taken
-// while the script runs; what the user asked for happens, and but for 退出 the user is told which
-// template would not end and for which exam.
+// language: the user stops it with 停止 on the box that says the report is being prepared, with
+// Escape, with another exam, a click moving the list, 查询 or 退出, taken while the script runs;
+// what the user asked for happens, and but for 退出 the user is told which template would not end
+// and for which exam.
 TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
     const std::string file = dir + "/reportformat/custom.pg3";
     const std::string whole = ReadAll(file);
@@ -988,23 +989,37 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
          true},
         {"BasicScript", "Dim i\r\nDo\r\n  i = 1\r\nLoop While True", false},
         {"JScript", "function Endless(Sender)\r\n{\r\n  while (true) {}\r\n}", true},
+        // Recursion without end: the stop comes on its way down.
+        {"PascalScript",
+         "function Deeper(n: Integer): Integer;\r\nbegin\r\n  Result := Deeper(n + 1);\r\nend;"
+         "\r\n\r\nbegin\r\n  Deeper(0);\r\nend.",
+         false},
     };
     struct Input {
         const char* What;
         std::function<void()> Act;
         const char* Shown; // the exam shown afterwards; null: none
+        bool Stays;        // the exam stays open, its report empty
     };
     const Input inputs[] = {
+        {"停止",
+         [&] {
+             ASSERT_TRUE(form->StopButton->Visible());
+             EXPECT_EQ(form->StopButton->Caption(), "停止");
+             MouseClick(*form->StopButton, 10, 10);
+         },
+         nullptr, true},
+        {"Escape", [&] { PressKey(*form->DBGridX, VK_ESCAPE); }, nullptr, true},
         {"another exam double-clicked",
          [&] {
              ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
              form->DBGridxDblClick(nullptr);
          },
-         "王芳"},
+         "王芳", false},
         {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
-         nullptr},
-        {"查询", [&] { form->Butt_Select->Click(); }, nullptr},
-        {"退出", [&] { form->suiButton2->Click(); }, nullptr},
+         nullptr, false},
+        {"查询", [&] { form->Butt_Select->Click(); }, nullptr, false},
+        {"退出", [&] { form->suiButton2->Click(); }, nullptr, false},
     };
     // The act waits, queued again and again, for the script to run; it gives up once its run
     // has ended, so that nothing of it is left queued.
@@ -1074,7 +1089,11 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
             EXPECT_NE(box.find(file), std::string::npos) << box;
             EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
             EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
-            if (input.Shown) {
+            if (input.Stays) {
+                EXPECT_NE(form->RE->Text().find("徐勇"), std::string::npos);
+                EXPECT_EQ(PageCount(), 0);
+                EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 3);
+            } else if (input.Shown) {
                 EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
                 EXPECT_EQ(MemosHolding(input.Shown), 1);
             } else {

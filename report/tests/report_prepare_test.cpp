@@ -9,6 +9,7 @@
 
 #include "platform/core/date_time.h"
 #include "platform/core/files.h"
+#include "platform/core/format.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
 #include "report/abstract_bases.h"
@@ -526,6 +527,47 @@ TEST_F(ReportPrepare, HandlerErrorsAreToldAsTheMainBlocksAre) {
         const std::string line = report->Errors().Strings(0);
         EXPECT_TRUE(line.starts_with(prefix + c.Position)) << line;
         EXPECT_TRUE(line.ends_with(std::string(": ") + text(c.Key))) << line;
+    }
+}
+
+// An object that is nil and a recursion without end are told where they came, in the program's
+// words, in every language, from the main block and from a handler alike.
+TEST_F(ReportPrepare, NilObjectsAndEndlessRecursionAreToldInTheProgramsWords) {
+    struct Case {
+        const char* Language;
+        const char* Script;
+        const char* Position;
+        const char* Key; // of the message
+    };
+    const Case cases[] = {
+        {"PascalScript",
+         "procedure Memo1OnBeforePrint(Sender: Variant);\r\nvar m: TpgwMemoView;\r\nbegin\r\n"
+         "  m := nil;\r\n  m.Text := 'x';\r\nend;\r\n\r\nbegin\r\nend.",
+         "5:3", "clScrNilObject"},
+        {"C++Script", "{\r\n  TpgwMemoView m;\r\n  m = nil;\r\n  m.Text = \"x\";\r\n}", "4:3",
+         "clScrNilObject"},
+        {"BasicScript", "Dim m As TpgwMemoView\r\nm = nil\r\nm.Text = \"x\"\r\n", "3:1",
+         "clScrNilObject"},
+        {"JScript",
+         "function Memo1OnBeforePrint(Sender)\r\n{\r\n  var m = nil;\r\n  m.Text = \"x\";\r\n}",
+         "4:3", "clScrNilObject"},
+        // The sanitizer builds take seconds over each overflow: one from the main block, one
+        // from a handler.
+        {"PascalScript",
+         "function Deeper(n: Integer): Integer;\r\nbegin\r\n  Result := Deeper(n + 1);\r\nend;"
+         "\r\n\r\nbegin\r\n  Deeper(0);\r\nend.",
+         "3:3", "clScrStackOverflow"},
+        {"BasicScript", "Sub Memo1OnBeforePrint(Sender)\r\n  Memo1OnBeforePrint(Sender)\r\nEnd Sub",
+         "2:3", "clScrStackOverflow"},
+    };
+    addMemo("Memo1", "x")->OnBeforePrint = "Memo1OnBeforePrint";
+    const std::string runError = text("clScrRunError");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        setScript(c.Language, c.Script);
+        EXPECT_FALSE(report->BuildPreparedPages());
+        ASSERT_EQ(report->Errors().Count(), 1);
+        EXPECT_EQ(report->Errors().Strings(0), Format(runError, {c.Position, text(c.Key)}));
     }
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "script/statements.h"
 #include "script/tests/script_fixture.h"
 
 namespace {
@@ -48,7 +50,15 @@ TEST_F(DeepCallsTest, TenThousandNestedCallsRunAndDeeperOnesOverflow) {
     const Program& p = kRecursive[1];
     script.Clear();
     ASSERT_TRUE(Compile(p.language, WithDepth(p.text, 10000000)));
-    EXPECT_THROW(script.Execute(), EStackOverflow);
+    // The way back up from the overflow takes about as long as the way down: the host's breaths
+    // come on both, so its window takes the user's clicks and keys throughout.
+    int down = 0, up = 0;
+    {
+        TksBreath breath([&] { ++(std::current_exception() ? up : down); });
+        EXPECT_THROW(script.Execute(), EStackOverflow);
+    }
+    EXPECT_GT(down, 2);
+    EXPECT_GT(up, down / 4);
     EXPECT_FALSE(script.Running);
     // Nothing of the failed run is left over: the next run starts clean.
     script.Clear();

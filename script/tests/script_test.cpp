@@ -461,6 +461,49 @@ INSTANTIATE_TEST_SUITE_P(
         CompileErrorCase{"BasicScript", "WriteLn(\"a\" & 1 & <>\"b\" & \"c\")\n",
                          "Invalid expression"}));
 
+// An error about a name points at the name's first character, in every language: where the
+// user looks for it (the position once lay one past the name's end).
+TEST_F(ScriptTest, ErrorsAboutANamePointAtTheName) {
+    struct Case {
+        const char* Language;
+        const char* Text;
+        const char* Position;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"PascalScript",
+         "var x: Integer;\r\nbegin\r\n  x := 1;\r\n\r\n  x := UnknownNam + 1;\r\nend.", "5:8",
+         "Undeclared identifier: 'UnknownNam'"},
+        {"PascalScript", "begin\r\n  Nowhere;\r\nend.", "2:3", "Undeclared identifier: 'Nowhere'"},
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  for j := 1 to 2 do ;\r\nend.", "3:7",
+         "Undeclared identifier: 'j'"},
+        {"PascalScript", "var a, b: TNothing;\r\nbegin\r\nend.", "1:11",
+         "Unknown type: 'TNothing'"},
+        {"PascalScript", "function F: TNothing;\r\nbegin\r\nend;\r\nbegin\r\nend.", "1:13",
+         "Unknown type: 'TNothing'"},
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  i := i.Foo;\r\nend.", "3:10",
+         "Array type required"},
+        {"PascalScript", "begin\r\n  WriteLn(1,\r\n    2);\r\nend.", "2:3",
+         "Too many actual parameters"},
+        {"C++Script", "{\r\n  int i;\r\n  i = nothere + 1;\r\n}", "3:7",
+         "Undeclared identifier: 'nothere'"},
+        {"C++Script", "{\r\n  TNothing x;\r\n}", "2:3", "Unknown type: 'TNothing'"},
+        {"JScript", "function f(a)\r\n{\r\n  return   WriteLn(a, a);\r\n}", "3:12",
+         "Too many actual parameters"},
+        {"BasicScript", "Dim s As String\r\n  s = s.Foo\r\n", "2:9",
+         "Strings doesn't have properties or methods"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        script.Clear();
+        script.SetSyntaxType(c.Language);
+        script.Lines().SetText(c.Text);
+        EXPECT_FALSE(script.Compile());
+        EXPECT_EQ(script.ErrorPosition, c.Position);
+        EXPECT_EQ(script.ErrorText, c.Message);
+    }
+}
+
 TEST_F(ScriptTest, BasicScriptDeclaresImplicitVariables) {
     EXPECT_EQ(Run("BasicScript", "x = 20\ny = x + 1\nWriteLn(y * 2)\n"), "42\n");
     ASSERT_NE(script.Find("x"), nullptr);
