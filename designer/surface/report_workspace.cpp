@@ -97,7 +97,12 @@ void TDesignerWorkspace::ArmInsertTool(const TClassInfo* objectClass, double wid
 void TDesignerWorkspace::DeleteSelection() {
     // Subreports go by themselves or inside what holds them (a band, a select-all).
     std::vector<TpgwReportPage*> pages;
-    if (Selection()) pages = SubreportPages(*Selection());
+    bool subreport = false;
+    if (Selection()) {
+        pages = SubreportPages(*Selection());
+        for (const TpgwComponent* o : *Selection())
+            if (dynamic_cast<const TpgwSubreport*>(o)) subreport = true;
+    }
     fieldMemo_ = nullptr;
     // A page that no subreport prints any more would print on its own: it goes too, before the
     // change is recorded (one undo step brings both back, its redo takes both away).
@@ -114,7 +119,7 @@ void TDesignerWorkspace::DeleteSelection() {
     FlushChange();
     // An armed tool aligns with what is left on the page.
     if (!snapshot_.empty()) takeSnapshot();
-    if (!pagesFreed) return;
+    if (!subreport && !pagesFreed) return;
     // The subreport's page went with it: the designer's tabs must follow.
     int index = 0;
     if (TpgwComponent* report = Page() ? Page()->Report() : nullptr) {

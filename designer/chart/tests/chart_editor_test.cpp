@@ -475,6 +475,8 @@ TEST_F(ChartEditorTest, TheSeriesGalleryIsInTheDesignersLanguage) {
                                  [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }));
     }
     EXPECT_EQ(gallery.Caption(), Res("vexGallery"));
+    // Two-line cell titles keep the library's line separator.
+    EXPECT_NE(Res("vexHorizLine").find('\r'), std::string::npos);
     EXPECT_EQ(gallery.PageNames().front(), Res("vexStandard"));
     TChart chart(nullptr);
     auto* line = static_cast<TChartSeries*>(CreateNewSeries(nullptr, &chart, TLineSeries::StaticClass(), nullptr));
