@@ -99,7 +99,8 @@ double StepWithinBands(const TpgwComponent* o, double dy, const TpgwObjectList& 
     }
     if (!next) return 0;
     if (dy > 0) return next->Top() - top;
-    return std::max(next->Top(), next->Top() + next->Height() + dy) - top;
+    // Coming up into a band, the view lands whole at its foot where it fits.
+    return std::max(next->Top(), next->Top() + next->Height() - std::max(o->Height(), -dy)) - top;
 }
 
 } // namespace

@@ -616,8 +616,8 @@ TEST_F(Gestures, CtrlArrowsCarryAViewOverACaptionIntoTheNextBand) {
         {band, 98.5, VK_DOWN, kCtrl, band, 99.5},         // still its own
         {band, 99.5, VK_DOWN, kCtrl, footer, 0},          // past it: over the caption
         {band, 98, VK_DOWN, kCtrl | kShift, footer, 0},   // a grid step past it
-        {footer, 0, VK_UP, kCtrl, band, 99},              // back up, one unit into its end
-        {footer, 1, VK_UP, kCtrl | kShift, band, 96.2},   // a grid step up
+        {footer, 0, VK_UP, kCtrl, band, 80},              // back up, whole at its foot
+        {footer, 1, VK_UP, kCtrl | kShift, band, 80},     // a grid step up
         {footer, 58.5, VK_DOWN, kCtrl, footer, 59.5},     // within the last band
         {footer, 59.5, VK_DOWN, kCtrl, footer, 59.5},     // past the last band: stays
         {band, 0, VK_UP, kCtrl, band, 0},                 // above the first band: stays
