@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "designer/undo_buffer.h"
@@ -91,8 +93,10 @@ bool canStandOn(const TpgwComponent* page, const TpgwComponent* object) {
     const bool dialogControl = dynamic_cast<const TpgwDialogControl*>(object) != nullptr;
     const bool dialogComponent = dynamic_cast<const TpgwDialogComponent*>(object) != nullptr;
     if (dynamic_cast<const TpgwDialogPage*>(page)) return dialogControl || dialogComponent;
+    // A subreport is offered on dot-matrix pages as on report pages, so it is pasted there too.
     if (dynamic_cast<const TpgwDMPPage*>(page))
-        return dynamic_cast<const TpgwBand*>(object) || isDotMatrixKind(object);
+        return dynamic_cast<const TpgwBand*>(object) || isDotMatrixKind(object) ||
+               dynamic_cast<const TpgwSubreport*>(object);
     if (isDotMatrixKind(object)) return false;
     if (dynamic_cast<const TpgwDataPage*>(page))
         return dynamic_cast<const TpgwLineView*>(object) ||
@@ -132,27 +136,107 @@ private:
 // A pasted subreport prints a page of its own, as an inserted one does: the page its element
 // names belongs to the subreport it was copied from (two subreports printing one page leave it
 // printing for one of them), or to another report altogether. The reader linked it: the page's
-// back link goes to the subreport that printed it before. Returns the page when no other
-// subreport prints it.
-TpgwReportPage* releaseNamedPage(TpgwSubreport& pasted, TpgwReport& report) {
+// back link goes back to the subreport that printed it before.
+void releaseNamedPage(TpgwSubreport& pasted, TpgwReport& report) {
     TpgwReportPage* named = pasted.Page();
-    if (!named) return nullptr;
+    if (!named) return;
     pasted.SetPage(nullptr);
     for (TpgwComponent* c : report.AllObjects())
         if (auto* other = dynamic_cast<TpgwSubreport*>(c);
             other && other != &pasted && other->Page() == named) {
             named->SetSubreport(other);
-            return nullptr;
+            return;
         }
-    return named;
 }
 
-TpgwReportPage* newPage(TpgwReport& report) {
+TpgwReportPage* newPage(TpgwReport& report, const TClassInfo* kind) {
+    const bool dotMatrix = kind ? kind->InheritsFrom(TpgwDMPPage::StaticClass())
+                                : report.DotMatrixReport();
     TpgwReportPage* page =
-        report.DotMatrixReport() ? new TpgwDMPPage(&report) : new TpgwReportPage(&report);
+        dotMatrix ? new TpgwDMPPage(&report) : new TpgwReportPage(&report);
     page->MakeUniqueName();
     page->ApplyDefaults();
     return page;
+}
+
+// What the page of a copied subreport held when the text was made: its class, its properties
+// and its objects as clipboard elements. The text names the page only, and a cut takes the
+// page away with its subreport; a paste of that text rebuilds the page from this. Kept for the
+// last text any designer of the process copied.
+struct TCarriedPage {
+    std::string ClassName;
+    std::string Attributes;
+    std::string Elements;
+};
+struct TCarriedPages {
+    std::string Text;
+    std::map<std::string, TCarriedPage> Pages; // by the page's name in the copied report
+};
+
+TCarriedPages& carriedPages() {
+    static TCarriedPages carried;
+    return carried;
+}
+
+std::string attributeText(TpgwComponent* object) {
+    TMemoryStream unused;
+    TpgwXMLSerializer serializer(unused);
+    serializer.SetOwner(object->Report());
+    return serializer.PropertiesToXML(object, "", nullptr);
+}
+
+// Elements of the objects of page that pass selected, at positions relative to (minLeft,
+// minTop); a band that passes brings its direct children unless one of them passes itself. The
+// pages that subreports among them print go into carried, with their own objects.
+std::string elementsOf(TpgwComponent* page, const std::function<bool(TpgwComponent*)>& selected,
+                       double minLeft, double minTop,
+                       std::map<std::string, TCarriedPage>& carried) {
+    std::string elements;
+    auto write = [&](TpgwComponent* source) {
+        std::unique_ptr<TpgwComponent> copy(
+            dynamic_cast<TpgwComponent*>(source->ClassType().Create(page)));
+        if (!copy) return;
+        if (auto* sub = dynamic_cast<TpgwSubreport*>(source); sub && sub->Page()) {
+            TpgwReportPage* printed = sub->Page();
+            // Entered before it is walked: a page that holds a subreport of itself ends there.
+            if (carried.emplace(printed->Name(), TCarriedPage{}).second) {
+                TCarriedPage own{printed->ClassName(), attributeText(printed), {}};
+                own.Elements = elementsOf(
+                    printed, [printed](TpgwComponent* c) { return c->Parent() == printed; }, 0,
+                    0, carried);
+                carried[printed->Name()] = std::move(own);
+            }
+        }
+        const TSubreportLinkKeeper keeper(source, copy.get());
+        {
+            TpgwPictureFlagsReversal reversal(source);
+            copy->Assign(source);
+        }
+        copy->SetLeft(source->Left() - minLeft);
+        copy->SetTop(source->AbsTop() - minTop);
+        // The image itself goes with the element, as a template holds it: an index into a
+        // cache of this process would mean nothing to another one.
+        if (auto* picture = dynamic_cast<TpgwPictureView*>(copy.get()))
+            picture->SetPicture(static_cast<TpgwPictureView*>(source)->Picture());
+        const std::string attributes = attributeText(copy.get());
+        elements += '<';
+        elements += source->ClassName();
+        elements += " Name=\"";
+        elements += EncodeXMLText(source->Name());
+        elements += '"';
+        elements += asciiOnly(attributes);
+        elements += "/>";
+    };
+    for (TpgwComponent* c : page->AllObjects()) {
+        if (!selected(c)) continue;
+        write(c);
+        if (!dynamic_cast<TpgwBand*>(c)) continue;
+        const auto& children = c->Objects();
+        if (!std::any_of(children.begin(), children.end(), selected))
+            for (TpgwComponent* child : std::vector<TpgwComponent*>(children))
+                write(child);
+    }
+    return elements;
 }
 
 } // namespace
@@ -168,8 +252,6 @@ std::string TpgwClipboard::SelectionText() {
     std::vector<TObject*>& selection = designer_->SelectedObjects();
     std::string text(kMarker);
     text += "\n\r";
-    copiedPages_.clear();
-    copiedText_ = text;
     if (!page) return text;
 
     // From the selection alone: a fixed start would shift a selection lying wholly beyond it.
@@ -182,51 +264,11 @@ std::string TpgwClipboard::SelectionText() {
         }
     if (!std::isfinite(minLeft)) minLeft = minTop = 0;
 
-    std::string elements;
-    auto write = [&](TpgwComponent* source) {
-        std::unique_ptr<TpgwComponent> copy(
-            dynamic_cast<TpgwComponent*>(source->ClassType().Create(page)));
-        if (!copy) return;
-        const TSubreportLinkKeeper keeper(source, copy.get());
-        if (auto* sub = dynamic_cast<TpgwSubreport*>(source); sub && sub->Page())
-            copiedPages_.emplace_back(sub->Page()->Name(), sub->Page());
-        {
-            TpgwPictureFlagsReversal reversal(source);
-            copy->Assign(source);
-        }
-        copy->SetLeft(source->Left() - minLeft);
-        copy->SetTop(source->AbsTop() - minTop);
-        // The image itself goes with the element, as a template holds it: an index into a
-        // cache of this process would mean nothing to another one.
-        if (auto* picture = dynamic_cast<TpgwPictureView*>(copy.get()))
-            picture->SetPicture(static_cast<TpgwPictureView*>(source)->Picture());
-        TMemoryStream unused;
-        TpgwXMLSerializer serializer(unused);
-        serializer.SetOwner(copy->Report());
-        const std::string attributes = serializer.PropertiesToXML(copy.get(), "", nullptr);
-        elements += '<';
-        elements += source->ClassName();
-        elements += " Name=\"";
-        elements += EncodeXMLText(source->Name());
-        elements += '"';
-        elements += asciiOnly(attributes);
-        elements += "/>";
-    };
-
-    for (TpgwComponent* c : page->AllObjects()) {
-        if (!contains(selection, c)) continue;
-        write(c);
-        if (!dynamic_cast<TpgwBand*>(c)) continue;
-        const auto& children = c->Objects();
-        const bool childSelected = std::any_of(children.begin(), children.end(), [&](auto* child) {
-            return contains(selection, child);
-        });
-        if (!childSelected)
-            for (TpgwComponent* child : std::vector<TpgwComponent*>(children))
-                write(child);
-    }
-    copiedText_ = text + elements;
-    return copiedText_;
+    std::map<std::string, TCarriedPage> carried;
+    text += elementsOf(
+        page, [&](TpgwComponent* c) { return contains(selection, c); }, minLeft, minTop, carried);
+    carriedPages() = TCarriedPages{text, std::move(carried)};
+    return text;
 }
 
 void TpgwClipboard::CopySelection() {
@@ -253,19 +295,52 @@ TpgwObjectList TpgwClipboard::PasteObjects() {
     return PasteText(text);
 }
 
+// What one paste shares across the pages it fills.
+struct TpgwClipboard::TPasteRun {
+    TpgwReport* Report = nullptr;
+    const std::map<std::string, TCarriedPage>* Carried = nullptr;
+    // Copies of carried pages being filled, by the copied page's name: a subreport on its own
+    // page prints the copy it stands on.
+    std::map<std::string, TpgwReportPage*> Making;
+    std::string Stopped;
+    std::vector<std::string> Refused; // "Name (kind)" of what the target page cannot hold
+};
+
 TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
-    TpgwObjectList pasted;
     std::vector<TObject*>& selection = designer_->SelectedObjects();
     selection.clear();
     TpgwComponent* page = designer_->Page();
     TpgwReport* report = designer_->Report();
-    if (!page || !report || !IsDesignerClipboardText(text)) return pasted;
+    if (!page || !report || !IsDesignerClipboardText(text)) return {};
 
     // The marker's line goes whole; the reader skips the line breaks between the elements.
     std::string_view body = text.substr(kMarker.size());
     body.remove_prefix(std::min(body.find_first_of("\r\n"), body.size()));
     while (!body.empty() && (body.front() == '\n' || body.front() == '\r'))
         body.remove_prefix(1);
+    TPasteRun run;
+    run.Report = report;
+    const TCarriedPages& carried = carriedPages();
+    // Only the text that was copied with them: another text may name pages of the same names.
+    if (!carried.Text.empty() && text == carried.Text) run.Carried = &carried.Pages;
+    const TpgwObjectList pasted = pasteOnto(page, body, run);
+    if (selection.empty()) selection.push_back(page);
+    if (!run.Refused.empty()) {
+        std::string names;
+        for (const std::string& name : run.Refused)
+            names += "\n" + name;
+        ShowInfoMessage(GetResources().GetText("dsPasteRefused") + names);
+    }
+    if (!run.Stopped.empty())
+        ShowErrorMessage(GetResources().GetText("dsPasteStopped") + "\n" + run.Stopped);
+    return pasted;
+}
+
+TpgwObjectList TpgwClipboard::pasteOnto(TpgwComponent* page, std::string_view body,
+                                        TPasteRun& run) {
+    TpgwReport* report = run.Report;
+    const bool shown = page == designer_->Page();
+    TpgwObjectList pasted;
     const std::string bytes = bytesBack(body);
     TMemoryStream stream;
     stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -275,15 +350,19 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
     TpgwXMLSerializer serializer(unused);
     serializer.SetOwner(report);
 
-    std::vector<TpgwComponent*> bands; // pasted in this operation
-    const bool ownCopy = !copiedText_.empty() && text == copiedText_;
-    std::string stopped;
-    for (;;) {
+    // The bands of this paste, in order, and whether each stayed: what lies within a band
+    // that was left out goes with it rather than loose onto the page.
+    struct TPastedBand {
+        double Top, Height;
+        TpgwComponent* Band; // none when left out
+    };
+    std::vector<TPastedBand> bands;
+    while (run.Stopped.empty()) {
         std::string name;
         std::string attributes;
         std::string keptName;
+        std::string pageName;
         TpgwComponent* object = nullptr;
-        TpgwReportPage* freedPage = nullptr;
         try {
             reader.ReadTag(name, attributes);
             if (name.empty()) break;
@@ -304,31 +383,53 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
             object = serializer.ObjectFromText(report, name + " " + attributes, false);
             if (!object)
                 throw EClassNotFound(GetResources().GetText("xrCantFindClass") + " " + name);
-            if (auto* sub = dynamic_cast<TpgwSubreport*>(object)) {
-                TpgwReportPage* orphan = releaseNamedPage(*sub, *report);
-                const std::pair<std::string, const void*> key(orphan ? orphan->Name() : "", orphan);
-                if (orphan && ownCopy &&
-                    std::find(copiedPages_.begin(), copiedPages_.end(), key) != copiedPages_.end())
-                    freedPage = orphan;
-            }
+            if (auto* sub = dynamic_cast<TpgwSubreport*>(object)) releaseNamedPage(*sub, *report);
             TpgwXMLItem item;
             item.SetText(attributes);
             keptName = item.Prop("Name");
+            pageName = item.Prop("Page");
         } catch (const Exception& e) {
             // The object is on no list yet: nothing else would free it.
             if (object) {
                 serializer.DropFixups(object);
                 delete object;
             }
-            // The reader's and the serializer's own words are English: the box is the program's.
-            stopped = GetResources().GetText(e.Message());
+            // The reader's and the serializer's own words are English: the box is the program's,
+            // line by line (a fault the reader names stands on a line of its own).
+            std::string_view rest = e.Message();
+            while (!rest.empty()) {
+                const std::size_t end = std::min(rest.find('\n'), rest.size());
+                if (!run.Stopped.empty()) run.Stopped += '\n';
+                run.Stopped += GetResources().GetText(rest.substr(0, end));
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+            }
             break;
         }
 
         auto* subreport = dynamic_cast<TpgwSubreport*>(object);
+        auto* band = dynamic_cast<TpgwBand*>(object);
+        TpgwComponent* parent = page;
+        bool refused = false;
+        if (!band) {
+            for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+                if (it->Top <= object->Top() && object->Top() < it->Top + it->Height) {
+                    parent = it->Band;
+                    refused = !parent;
+                    if (parent) object->SetTop(object->Top() - it->Top);
+                    break;
+                }
+        }
         // Where pages may not be made (one prepared page edited) a subreport has none to print.
-        if ((isSingletonBand(object) && pageHasAnotherOfClass(page, object)) ||
-            !canStandOn(page, object) || (subreport && designer_->PreviewPageMode())) {
+        const bool unfit = (isSingletonBand(object) && pageHasAnotherOfClass(page, object)) ||
+                           !canStandOn(page, object) ||
+                           (subreport && designer_->PreviewPageMode());
+        if (band) bands.push_back({object->Top(), object->Height(), unfit ? nullptr : object});
+        if (refused || unfit) {
+            // Left out with its band, it is told with the band.
+            if (unfit && shown)
+                run.Refused.push_back(
+                    (keptName.empty() ? std::string() : keptName + " ") + "(" +
+                    object->ClassDescription() + ")");
             serializer.DropFixups(object);
             delete object;
             continue;
@@ -339,22 +440,9 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
             picture->SetImageIndex(0);
             if (pictureCache_ && !picture->Picture()->Empty()) pictureCache_->AddPicture(picture);
         }
-        pasted.push_back(object);
-        TpgwComponent* parent = page;
-        if (!dynamic_cast<TpgwBand*>(object)) {
-            for (auto it = bands.rbegin(); it != bands.rend(); ++it) {
-                TpgwComponent* band = *it;
-                if (band->Top() <= object->Top() && object->Top() < band->Top() + band->Height()) {
-                    parent = band;
-                    object->SetTop(object->Top() - band->Top());
-                    break;
-                }
-            }
-        } else {
-            bands.push_back(object);
-        }
+        if (shown) pasted.push_back(object);
         object->SetParent(parent);
-        if (subreport) subreport->SetPage(freedPage ? freedPage : newPage(*report));
+        if (subreport) givePage(*subreport, pageName, run);
 
         TComponent* holder = designer_->PreviewPageMode()
                                  ? static_cast<TComponent*>(report->FindObject(keptName))
@@ -370,18 +458,46 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
         if (!named) object->MakeUniqueName();
 
         object->SetGroupIndex(0);
-        designer_->Objects().push_back(object);
-        if (parent == page) selection.push_back(object);
+        if (shown) {
+            designer_->Objects().push_back(object);
+            if (parent == page) designer_->SelectedObjects().push_back(object);
+        }
         object->AfterPaste();
     }
     // A dot-matrix page's grid, as the reader applies it when the template is opened: bands
     // first, then what they hold, each once it stands where it stays.
     if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page);
         reportPage && reportPage->IsDotMatrix())
-        for (TpgwComponent* o : pasted)
+        for (TpgwComponent* o : shown ? pasted : page->AllObjects())
             o->SetBounds(o->Left(), o->Top(), o->Width(), o->Height());
-    if (selection.empty()) selection.push_back(page);
-    if (!stopped.empty())
-        ShowErrorMessage(GetResources().GetText("dsPasteStopped") + "\n" + stopped);
     return pasted;
+}
+
+void TpgwClipboard::givePage(TpgwSubreport& subreport, const std::string& pageName,
+                             TPasteRun& run) {
+    if (auto making = run.Making.find(pageName); making != run.Making.end()) {
+        subreport.SetPage(making->second);
+        return;
+    }
+    const TCarriedPage* carried = nullptr;
+    if (run.Carried)
+        if (auto it = run.Carried->find(pageName); it != run.Carried->end())
+            carried = &it->second;
+    TpgwReportPage* page =
+        newPage(*run.Report, carried ? GetClass(carried->ClassName) : nullptr);
+    subreport.SetPage(page);
+    if (!carried) return;
+    // The copied page's settings (paper, margins, columns), under the name of its own.
+    const std::string name = page->Name();
+    TMemoryStream unused;
+    TpgwXMLSerializer serializer(unused);
+    serializer.SetOwner(run.Report);
+    try {
+        serializer.XMLToProperties(bytesBack(carried->Attributes), page);
+    } catch (const Exception&) {
+    }
+    if (page->Name() != name) page->SetName(name);
+    run.Making[pageName] = page;
+    pasteOnto(page, carried->Elements, run);
+    run.Making.erase(pageName);
 }

@@ -5,9 +5,10 @@
 // objects of that text on the designer's current page.
 //
 // A pasted subreport gets a new page of its own (the page its element names prints for the
-// subreport it was copied from, or is another report's), but for a cut one pasted back into
-// its report, which takes its page again; on a dot-matrix page what is pasted takes the
-// character grid.
+// subreport it was copied from, or is another report's); when the text was copied in this
+// process, that page holds what the copied one held (so a cut subreport pasted back prints
+// what it printed). On a dot-matrix page what is pasted takes the character grid. What the
+// page cannot hold is left out (with what lies in a band left out) and named in one box.
 //
 // A picture's element carries its image as a template does (not an index into a picture cache,
 // which another process, or this one after another copy, knows nothing of); a pasted picture
@@ -15,7 +16,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "designer/surface/design_lists.h"
@@ -23,6 +23,7 @@
 class TpgwComponent;
 class TpgwCustomDesigner;
 class TpgwPictureCache;
+class TpgwSubreport;
 
 class TpgwClipboard {
 public:
@@ -52,13 +53,16 @@ public:
     static constexpr std::string_view kMarker = "#PG3 clipboard#";
 
 private:
+    struct TPasteRun;
+    // Pastes the elements of body onto page (the designer's or a pasted subreport's); only
+    // what lands on the designer's page is returned, listed and selected.
+    TpgwObjectList pasteOnto(TpgwComponent* page, std::string_view body, TPasteRun& run);
+    // A page of its own for a pasted subreport whose element named pageName: rebuilt from the
+    // copied page when this process copied the text, empty otherwise.
+    void givePage(TpgwSubreport& subreport, const std::string& pageName, TPasteRun& run);
+
     TpgwCustomDesigner* designer_;
     TpgwPictureCache* pictureCache_ = nullptr;
-    // The last text this clipboard made, and the pages its subreports printed then (by name
-    // and identity): pasted back where no subreport prints that page any more (a cut), the
-    // subreport takes it again.
-    std::string copiedText_;
-    std::vector<std::pair<std::string, const void*>> copiedPages_;
 };
 
 // Whether text is designer clipboard text (starts with the marker, no leading blanks).

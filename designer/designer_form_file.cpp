@@ -691,7 +691,10 @@ void TpgwDesignerForm::DeletePageCmdExecute(TObject*) {
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
     if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page)) delete reportPage->Subreport();
+    // The pages its subreports printed must not stay behind to print on their own.
+    const std::vector<TpgwReportPage*> inner = SubreportPages(page->Objects());
     delete page;
+    FreeUnprintedPages(inner, nullptr);
     RebuildPageTabs(-2);
     NotifyChanged(true);
 }

@@ -819,6 +819,32 @@ std::string_view DesignerStringsXML() {
   <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
+  <StrRes Name="dsPasteRefused" Text="以下对象不能放在此页上, 没有粘贴:"/>
+  <!-- the charting library's series gallery -->
+  <StrRes Name="vexGallery" Text="Vexplot 统计图库"/>
+  <StrRes Name="vexProGallery" Text="Vexplot Pro 统计图库"/>
+  <StrRes Name="vexSeries" Text="系列"/>
+  <StrRes Name="vexFunctions" Text="函数"/>
+  <StrRes Name="vexStandard" Text="标准"/>
+  <StrRes Name="vexExtended" Text="扩展"/>
+  <StrRes Name="vex3D" Text="3D(&amp;3)"/>
+  <StrRes Name="vexSmooth" Text="平滑(&amp;S)"/>
+  <StrRes Name="vexOK" Text="确定"/>
+  <StrRes Name="vexCancel" Text="取消"/>
+  <StrRes Name="vexAll" Text="(全部)"/>
+  <StrRes Name="vexLine" Text="折线"/>
+  <StrRes Name="vexPoint" Text="散点"/>
+  <StrRes Name="vexArea" Text="面积"/>
+  <StrRes Name="vexBar" Text="柱形"/>
+  <StrRes Name="vexHorizBar" Text="水平&#13;柱形"/>
+  <StrRes Name="vexPie" Text="饼图"/>
+  <StrRes Name="vexFastLine" Text="快速折线"/>
+  <StrRes Name="vexHorizLine" Text="水平&#13;折线"/>
+  <StrRes Name="vexHorizArea" Text="水平&#13;面积"/>
+  <StrRes Name="vexGantt" Text="甘特图"/>
+  <StrRes Name="vexShape" Text="形状"/>
+  <StrRes Name="vexBubble" Text="气泡"/>
+  <StrRes Name="vexArrow" Text="箭头"/>
   <!-- database connections -->
   <StrRes Name="dbConnOpened" Text="连接已打开."/>
   <StrRes Name="dbConnFailed" Text="无法打开连接."/>

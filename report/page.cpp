@@ -1,5 +1,6 @@
 #include "report/page.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -385,6 +386,47 @@ void TpgwDataPage::RegisterProperties(TClassBuilder<TpgwDataPage>& b) {
 
 std::string TpgwDataPage::ClassDescription() const {
     return GetResources().GetText("obDataPage");
+}
+
+// ---- pages of subreports ------------------------------------------------------------------------
+
+std::vector<TpgwReportPage*> SubreportPages(const std::vector<TpgwComponent*>& objects) {
+    std::vector<TpgwReportPage*> pages;
+    auto take = [&](const TpgwComponent* c) {
+        if (auto* sub = dynamic_cast<const TpgwSubreport*>(c); sub && sub->Page())
+            pages.push_back(sub->Page());
+    };
+    for (const TpgwComponent* o : objects) {
+        take(o);
+        for (const TpgwComponent* d : o->AllObjects())
+            take(d);
+    }
+    return pages;
+}
+
+int FreeUnprintedPages(std::vector<TpgwReportPage*> pages, const TpgwComponent* kept) {
+    int freed = 0;
+    while (!pages.empty()) {
+        TpgwReportPage* page = pages.back();
+        pages.pop_back();
+        // Listed twice, it went at its first turn.
+        if (page == kept || std::count(pages.begin(), pages.end(), page)) continue;
+        if (page->Subreport()) continue;
+        TpgwSubreport* printer = nullptr;
+        if (const TpgwComponent* report = page->Report())
+            for (TpgwComponent* c : report->AllObjects())
+                if (auto* sub = dynamic_cast<TpgwSubreport*>(c); sub && sub->Page() == page)
+                    printer = sub;
+        if (printer) {
+            page->SetSubreport(printer);
+            continue;
+        }
+        for (TpgwReportPage* inner : SubreportPages(page->Objects()))
+            if (inner != page) pages.push_back(inner);
+        delete page;
+        ++freed;
+    }
+    return freed;
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -214,5 +214,12 @@ public:
     std::string ClassDescription() const override;
 };
 
+// The report pages printed by the subreports among objects and their descendants.
+std::vector<TpgwReportPage*> SubreportPages(const std::vector<TpgwComponent*>& objects);
+// A page is a subreport's alone: once no subreport prints it, it would print on its own. Frees
+// each of pages that no subreport of its report prints any more, and in turn the pages of the
+// subreports it held; kept (the page on show) is never freed. Returns how many were freed.
+int FreeUnprintedPages(std::vector<TpgwReportPage*> pages, const TpgwComponent* kept);
+
 // Registers the band, subreport and page classes by name for template loading.
 void RegisterBandAndPageClasses();

@@ -207,7 +207,8 @@ std::string DecodeXMLText(std::string_view text) {
             std::string_view digits = rest.substr(2, semi - 2);
             const long value = referenceValue(digits);
             if (value < 0)
-                throw EConvertError("'" + std::string(digits) + "' is not a valid integer value");
+                throw EConvertError(Format(GetResources().GetText("xmlRefNotNumber"),
+                                           {std::string(rest.substr(0, semi + 1))}));
             if (!referable(value))
                 throw EConvertError(excludedReferenceText(rest.substr(0, semi + 1), value));
             // A reference names a character whatever the file's encoding: its UTF-8 form.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "chart/canvas/vex_canvas_module.h"
+#include "chart/canvas/vex_messages.h"
 #include "chart/editors/vex_gallery.h"
 #include "chart/editors/vex_series_icons.h"
 #include "chart/engine/vex_chart.h"
@@ -21,6 +23,7 @@
 #include "report/preview_images.h"
 #include "report/registries.h"
 #include "report/report.h"
+#include "report/resources.h"
 
 using namespace dialog_build;
 
@@ -445,9 +448,45 @@ void RegisterChartEditor() {
     HideProperties(TpgwChartView::StaticClass(), "SeriesData;BrushStyle");
 }
 
+// The series types point at these entries for their captions and pages, so they follow; the
+// texts are loaded first, or the charting library's start would put the English back.
+void TranslateSeriesGallery() {
+    InitializeChartCanvasModule();
+    static const std::pair<TChartMessage, const char*> kTexts[] = {
+        {msgGalleryCaption, "vexGallery"},
+        {msgProGalleryCaption, "vexProGallery"},
+        {msgSeries, "vexSeries"},
+        {msgFunctions, "vexFunctions"},
+        {msgStandard, "vexStandard"},
+        {msgExtended, "vexExtended"},
+        {msgGallery3D, "vex3D"},
+        {msgGallerySmooth, "vexSmooth"},
+        {msgGalleryOK, "vexOK"},
+        {msgCancel, "vexCancel"},
+        {msgAll, "vexAll"},
+        {msgLine, "vexLine"},
+        {msgPoint, "vexPoint"},
+        {msgArea, "vexArea"},
+        {msgBar, "vexBar"},
+        {msgHorizBarGallery, "vexHorizBar"},
+        {msgPie, "vexPie"},
+        {msgFastLineGallery, "vexFastLine"},
+        {msgHorizLineGallery, "vexHorizLine"},
+        {msgHorizAreaGallery, "vexHorizArea"},
+        {msgGantt, "vexGantt"},
+        {msgShape, "vexShape"},
+        {msgBubble, "vexBubble"},
+        {msgArrow, "vexArrow"},
+    };
+    for (const auto& [id, key] : kTexts)
+        if (std::string text = GetResources().GetText(key); text != key)
+            ChartMessages().Set(id, std::move(text));
+}
+
 void RegisterChartEditorModule() {
     RegisterModule(TpgwModuleStage::ComponentEditors, "pgwChartEditor", RegisterChartEditor);
     RegisterModule(TpgwModuleStage::ChartSeries, "VexGallery", [] {
+        TranslateSeriesGallery();
         RegisterSeriesIcons();
         RegisterSeriesGallery();
     });

@@ -217,4 +217,7 @@ void RegisterChartEditor();
 // Enters the start-up modules of the chart editor (among the component editors) and of the
 // series gallery (among the charting library's series: the series icons, the standard types and
 // the add-series and change-type hooks the editor's add button and the series list box call).
+// Gives the series gallery's texts (captions, tabs, pages, type captions) in the designer's
+// language; the gallery's module start runs it.
+void TranslateSeriesGallery();
 void RegisterChartEditorModule();

@@ -74,6 +74,35 @@ bool Has(TShiftState shift, TShiftKind k) {
     return (shift & ShiftBit(k)) != 0;
 }
 
+bool InRange(double y, const TpgwComponent* band) {
+    return y >= band->Top() - 0.0001 && y < band->Top() + band->Height() + 0.0001;
+}
+
+// The vertical step of a key move for a view in a horizontal band. Re-stacking gives a view to
+// the band whose range holds its top; a top left in a caption strip (or past the last band)
+// would leave it loose on the page, over the next band's caption. Such a step carries on to the
+// next band that way instead, or stays put when there is none.
+double StepWithinBands(const TpgwComponent* o, double dy, const TpgwObjectList& objects) {
+    auto* band = dynamic_cast<const TpgwBand*>(o->Parent());
+    if (dy == 0 || !dynamic_cast<const TpgwView*>(o) || !band || band->Vertical()) return dy;
+    const double top = o->AbsTop();
+    const double to = top + dy;
+    const TpgwBand* next = nullptr;
+    for (const TpgwComponent* c : objects) {
+        auto* b = dynamic_cast<const TpgwBand*>(c);
+        if (!b || b->Vertical() || b->Parent() != band->Parent()) continue;
+        if (InRange(to, b)) return dy;
+        if (dy > 0 && b->Top() > to && (!next || b->Top() < next->Top())) next = b;
+        if (dy < 0 && b->Top() + b->Height() <= to &&
+            (!next || b->Top() + b->Height() > next->Top() + next->Height()))
+            next = b;
+    }
+    if (!next) return 0;
+    if (dy > 0) return next->Top() - top;
+    // Coming up into a band, the view lands whole at its foot where it fits.
+    return std::max(next->Top(), next->Top() + next->Height() - std::max(o->Height(), -dy)) - top;
+}
+
 } // namespace
 
 void TpgwDesignGestures::SelectNextObject() {
@@ -213,8 +242,10 @@ void TpgwDesignGestures::KeyDown(std::uint16_t key, TShiftState shift) {
             const double mx = dx * (byGrid ? ws_.GridStepX : 1);
             const double my = dy * (byGrid ? ws_.GridStepY : 1);
             for (TpgwComponent* o : *ws_.Selection()) {
+                const double step = ws_.PageObjects() ? StepWithinBands(o, my, *ws_.PageObjects())
+                                                      : my;
                 o->SetLeft(o->Left() + mx);
-                o->SetTop(o->Top() + my);
+                o->SetTop(o->Top() + step);
             }
             ws_.SetModified(true);
             showPosition(ws_.SelectionBounds());

@@ -95,15 +95,31 @@ void TDesignerWorkspace::ArmInsertTool(const TClassInfo* objectClass, double wid
 }
 
 void TDesignerWorkspace::DeleteSelection() {
+    // Subreports go by themselves or inside what holds them (a band, a select-all).
+    std::vector<TpgwReportPage*> pages;
     bool subreport = false;
-    if (Selection())
+    if (Selection()) {
+        pages = SubreportPages(*Selection());
         for (const TpgwComponent* o : *Selection())
             if (dynamic_cast<const TpgwSubreport*>(o)) subreport = true;
+    }
     fieldMemo_ = nullptr;
-    TpgwDesignerWorkspace::DeleteSelection();
+    // A page that no subreport prints any more would print on its own: it goes too, before the
+    // change is recorded (one undo step brings both back, its redo takes both away).
+    const bool held = holding_;
+    holding_ = true;
+    try {
+        TpgwDesignerWorkspace::DeleteSelection();
+    } catch (...) {
+        holding_ = held;
+        throw;
+    }
+    holding_ = held;
+    const bool pagesFreed = !pages.empty() && FreeUnprintedPages(pages, Page()) > 0;
+    FlushChange();
     // An armed tool aligns with what is left on the page.
     if (!snapshot_.empty()) takeSnapshot();
-    if (!subreport) return;
+    if (!subreport && !pagesFreed) return;
     // The subreport's page went with it: the designer's tabs must follow.
     int index = 0;
     if (TpgwComponent* report = Page() ? Page()->Report() : nullptr) {

@@ -183,22 +183,64 @@ TEST_F(DesignerClipboard, SecondPageHeaderIsDroppedAFirstKept) {
     Named<TpgwMemoView>(header, "Caption", 0, 0);
     Select({header});
     const std::string text = clipboard.SelectionText();
-    // The header goes; its memo lies in no pasted band and stands on the page.
+    // The header is left out with what it holds (nothing lands loose on the page), and the
+    // user is told which.
+    const auto objectsBefore = report.AllObjects().size();
+    const auto componentsBefore = report.ComponentCount();
     TpgwObjectList pasted = clipboard.PasteText(text);
-    ASSERT_EQ(pasted.size(), 1u);
-    EXPECT_NE(dynamic_cast<TpgwMemoView*>(pasted[0]), nullptr);
-    EXPECT_EQ(pasted[0]->Parent(), page);
-    int headers = 0;
-    for (auto* c : page->Objects())
-        headers += dynamic_cast<TpgwPageHeader*>(c) != nullptr;
-    EXPECT_EQ(headers, 1);
-    EXPECT_TRUE(reporter->Boxes.empty());
+    EXPECT_TRUE(pasted.empty());
+    EXPECT_EQ(Selection(), std::vector<TObject*>{page});
+    EXPECT_EQ(report.AllObjects().size(), objectsBefore);
+    EXPECT_EQ(report.ComponentCount(), componentsBefore);
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(reporter->Boxes[0].Text,
+              Res("dsPasteRefused") + "\nPageHeader1 (" + header->ClassDescription() + ")");
+    reporter->Boxes.clear();
 
     designer.ShowPage(Named<TpgwReportPage>(&report, "Page2"));
     pasted = clipboard.PasteText(text);
     ASSERT_EQ(pasted.size(), 2u);
     EXPECT_NE(dynamic_cast<TpgwPageHeader*>(pasted[0]), nullptr);
     EXPECT_EQ(pasted[1]->Parent(), pasted[0]);
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
+TEST_F(DesignerClipboard, ABandLeftOutTakesWhatItHoldsAndWhatFollowsStays) {
+    // A title holding a subreport and a memo, a data band below it with a memo of its own.
+    auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
+    auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
+    Named<TpgwMemoView>(title, "TitleText", 300, 10);
+    sub->SetPage(Named<TpgwReportPage>(&report, "Detail"));
+    auto* rows = Named<TpgwMasterData>(page, "Rows", 0, 60, 700, 30);
+    Named<TpgwMemoView>(rows, "RowText", 0, 0);
+    Select({title, rows});
+    const std::string text = clipboard.SelectionText();
+    for (const char* target : {"Page1", "WithTitle", "Bare"}) {
+        SCOPED_TRACE(target);
+        auto* onto = dynamic_cast<TpgwReportPage*>(report.FindObject(target));
+        if (!onto) {
+            onto = Named<TpgwReportPage>(&report, target);
+            if (std::string(target) == "WithTitle")
+                Named<TpgwReportTitle>(onto, "OwnTitle", 0, 0, 700, 40);
+        }
+        designer.ShowPage(onto);
+        reporter->Boxes.clear();
+        const auto pagesBefore = report.PageListCount();
+        const TpgwObjectList pasted = clipboard.PasteText(text);
+        const bool hasTitle = std::string(target) != "Bare";
+        // The data band and its memo always; the title with its two only where none is.
+        ASSERT_EQ(pasted.size(), hasTitle ? 2u : 5u);
+        EXPECT_EQ(report.PageListCount(), pagesBefore + (hasTitle ? 0 : 1));
+        for (TpgwComponent* o : onto->Objects())
+            EXPECT_TRUE(dynamic_cast<TpgwBand*>(o)) << o->Name() << " lies loose on the page";
+        EXPECT_EQ(reporter->Boxes.size(), hasTitle ? 1u : 0u);
+        for (TpgwComponent* o : report.AllObjects())
+            if (auto* copy = dynamic_cast<TpgwSubreport*>(o)) {
+                ASSERT_NE(copy->Page(), nullptr) << copy->Name();
+                EXPECT_EQ(copy->Page()->Subreport(), copy);
+            }
+    }
+    EXPECT_EQ(sub->Page()->Name(), "Detail");
 }
 
 TEST_F(DesignerClipboard, PlacementByPageKind) {
@@ -224,18 +266,35 @@ TEST_F(DesignerClipboard, PlacementByPageKind) {
         {"<TTestDialogControl Name=\"m\"/>", page, false},
         {"<TTestDialogControl Name=\"m\"/>", dialog, true},
         {"<TTestDialogControl Name=\"m\"/>", data, false},
+        // A subreport stands where the palette offers it: report and dot-matrix pages.
+        {"<TpgwSubreport Name=\"m\"/>", page, true},
+        {"<TpgwSubreport Name=\"m\"/>", dmp, true},
+        {"<TpgwSubreport Name=\"m\"/>", data, false},
+        {"<TpgwSubreport Name=\"m\"/>", dialog, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element) + " on " + c.page->Name());
         designer.ShowPage(c.page);
+        reporter->Boxes.clear();
         const auto before = c.page->Objects().size();
+        const auto pagesBefore = report.PageListCount();
         const TpgwObjectList pasted = clipboard.PasteText(Text(c.element));
         EXPECT_EQ(pasted.size(), c.accepted ? 1u : 0u);
         EXPECT_EQ(c.page->Objects().size(), before + (c.accepted ? 1 : 0));
-        // Nothing pasted: the page is the selection.
+        // Nothing pasted: the page is the selection, and the user is told what and why.
         if (!c.accepted) EXPECT_EQ(Selection(), std::vector<TObject*>{c.page});
+        ASSERT_EQ(reporter->Boxes.size(), c.accepted ? 0u : 1u);
+        if (!c.accepted)
+            EXPECT_EQ(reporter->Boxes[0].Text.rfind(Res("dsPasteRefused") + "\nm (", 0), 0u)
+                << reporter->Boxes[0].Text;
+        // A pasted subreport prints a page of the kind of its report's.
+        if (auto* sub = c.accepted ? dynamic_cast<TpgwSubreport*>(pasted[0]) : nullptr) {
+            ASSERT_NE(sub->Page(), nullptr);
+            EXPECT_EQ(sub->Page()->Subreport(), sub);
+        }
+        if (!(c.accepted && dynamic_cast<TpgwSubreport*>(pasted[0])))
+            EXPECT_EQ(report.PageListCount(), pagesBefore);
     }
-    EXPECT_TRUE(reporter->Boxes.empty());
 }
 
 TEST_F(DesignerClipboard, ForeignTextIsRefused) {
@@ -484,32 +543,65 @@ TEST_F(DesignerClipboard, CopyingASubreportLeavesItsPagePrintingForIt) {
     delete loop;
 }
 
-TEST_F(DesignerClipboard, APastedSubreportPrintsAPageOfItsOwn) {
+namespace {
+
+// What a page holds, as a reader of the template sees it: each object's class, place and
+// stored properties, names aside.
+std::vector<std::string> Content(TpgwComponent* page) {
+    std::vector<std::string> lines;
+    for (TpgwComponent* o : page->AllObjects()) {
+        std::string line = o->ClassName() + " in " +
+                           (o->Parent() == page ? std::string("page") : o->Parent()->ClassName());
+        std::string properties = Properties(o);
+        // A nested subreport names its own copy of the page it prints.
+        if (auto* sub = dynamic_cast<TpgwSubreport*>(o); sub && sub->Page())
+            properties.replace(properties.find(sub->Page()->Name()), sub->Page()->Name().size(),
+                               "*");
+        lines.push_back(line + properties);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(DesignerClipboard, APastedSubreportPrintsACopyOfItsPage) {
     auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
     auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
     auto* detail = Named<TpgwReportPage>(&report, "Detail");
     detail->SetColumns(2);
+    detail->SetLeftMargin(25);
     auto* rows = Named<TpgwMasterData>(detail, "Rows", 0, 20, 700, 30);
     rows->SetRowCount(2);
     Named<TpgwMemoView>(rows, "Line", 0, 0)->SetText("Exam [Line#]");
+    Named<TpgwMemoView>(Named<TpgwReportSummary>(detail, "Total", 0, 80, 700, 20), "Sum", 5, 2)
+        ->SetText("Total");
+    // A subreport on the copied page, printing a page of its own.
+    auto* inner = Named<TpgwSubreport>(rows, "Inner", 300, 0, 100, 20);
+    auto* deeper = Named<TpgwReportPage>(&report, "Deeper");
+    Named<TpgwMemoView>(Named<TpgwMasterData>(deeper, "DeepRows", 0, 20, 700, 30), "Deep", 0, 0)
+        ->SetText("deep");
+    inner->SetPage(deeper);
     sub->SetPage(detail);
     Select({sub});
     const std::string text = clipboard.SelectionText();
     Select({title});
     const std::string withBand = clipboard.SelectionText();
     auto* other = Named<TpgwReportPage>(&report, "Other");
-    const auto printed = PrintedTexts(report);
-    ASSERT_EQ(printed.size(), 2u); // Page1 with the subreport's rows, and Other
+    const auto detailContent = Content(detail);
+    const auto deeperContent = Content(deeper);
 
-    // Pasted once, twice, in its band onto another page: each copy has a new page, the
-    // original keeps its own, and the report prints what it printed before (a copy in a band
-    // prints its own page, empty).
+    // Pasted once, twice, in its band onto another page: each copy has new pages holding what
+    // the copied ones hold, and the original keeps its own.
     std::vector<TpgwReportPage*> pagesOfCopies{detail};
     const struct {
         const std::string& text;
         TpgwComponent* target;
     } pastes[] = {{text, page}, {text, page}, {withBand, other}};
     for (const auto& paste : pastes) {
+        // Copied again: a page is rebuilt for the text this process copied last.
+        designer.ShowPage(page);
+        Select({&paste.text == &text ? static_cast<TpgwComponent*>(sub) : title});
+        ASSERT_EQ(clipboard.SelectionText(), paste.text);
         designer.ShowPage(paste.target);
         const auto pagesBefore = report.PageListCount();
         const TpgwObjectList pasted = clipboard.PasteText(paste.text);
@@ -518,13 +610,25 @@ TEST_F(DesignerClipboard, APastedSubreportPrintsAPageOfItsOwn) {
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(copy->Page(), nullptr);
         EXPECT_EQ(copy->Page()->Subreport(), copy);
-        EXPECT_EQ(report.PageListCount(), pagesBefore + 1);
+        EXPECT_EQ(report.PageListCount(), pagesBefore + 2);
         EXPECT_EQ(std::count(pagesOfCopies.begin(), pagesOfCopies.end(), copy->Page()), 0);
         pagesOfCopies.push_back(copy->Page());
+        EXPECT_EQ(Content(copy->Page()), detailContent);
+        EXPECT_EQ(copy->Page()->Columns(), 2);
+        EXPECT_EQ(copy->Page()->LeftMargin(), 25);
+        TpgwSubreport* innerCopy = nullptr;
+        for (TpgwComponent* o : copy->Page()->AllObjects())
+            if (auto* s2 = dynamic_cast<TpgwSubreport*>(o)) innerCopy = s2;
+        ASSERT_NE(innerCopy, nullptr);
+        ASSERT_NE(innerCopy->Page(), nullptr);
+        EXPECT_NE(innerCopy->Page(), deeper);
+        EXPECT_EQ(innerCopy->Page()->Subreport(), innerCopy);
+        EXPECT_EQ(Content(innerCopy->Page()), deeperContent);
+        // The pasted objects of the copied pages are not the designer's page's.
+        EXPECT_EQ(std::count(pasted.begin(), pasted.end(), innerCopy), 0);
         EXPECT_EQ(detail->Subreport(), sub);
         EXPECT_EQ(sub->Page(), detail);
-        EXPECT_EQ(detail->Columns(), 2);
-        EXPECT_EQ(PrintedTexts(report), printed);
+        EXPECT_EQ(deeper->Subreport(), inner);
     }
 
     // Another report with a page of the same name: its exams are not the copy's.
@@ -535,24 +639,39 @@ TEST_F(DesignerClipboard, APastedSubreportPrintsAPageOfItsOwn) {
     TStubDesigner targetDesigner(&target);
     targetDesigner.ShowPage(targetPage);
     TpgwClipboard targetClipboard(&targetDesigner);
-    const TpgwObjectList pasted = targetClipboard.PasteText(text);
+    designer.ShowPage(page);
+    Select({sub});
+    const std::string last = clipboard.SelectionText();
+    const TpgwObjectList pasted = targetClipboard.PasteText(last);
     ASSERT_EQ(pasted.size(), 1u);
     auto* copy = static_cast<TpgwSubreport*>(pasted[0]);
     EXPECT_NE(copy->Page(), foreign);
     EXPECT_EQ(foreign->Subreport(), nullptr);
     EXPECT_EQ(copy->Page()->Subreport(), copy);
+    EXPECT_EQ(Content(copy->Page()), detailContent);
+
+    // Text this process did not copy names no page it can rebuild: the page is new and empty.
+    designer.ShowPage(page);
+    const TpgwObjectList typed = clipboard.PasteText(Text(
+        "<TpgwSubreport Name=\"Typed\" Left=\"0\" Top=\"300\" Page=\"Detail\"/>"));
+    ASSERT_EQ(typed.size(), 1u);
+    auto* typedCopy = static_cast<TpgwSubreport*>(typed[0]);
+    ASSERT_NE(typedCopy->Page(), nullptr);
+    EXPECT_NE(typedCopy->Page(), detail);
+    EXPECT_TRUE(typedCopy->Page()->Objects().empty());
+    EXPECT_EQ(detail->Subreport(), sub);
 
     // Editing one prepared page no page may be made: the subreport is left out.
     TStubDesigner pageDesigner(&report, true);
     pageDesigner.ShowPage(page);
     TpgwClipboard pageClipboard(&pageDesigner);
     const auto pagesBefore = report.PageListCount();
-    EXPECT_TRUE(pageClipboard.PasteText(text).empty());
+    EXPECT_TRUE(pageClipboard.PasteText(last).empty());
     EXPECT_EQ(report.PageListCount(), pagesBefore);
     EXPECT_EQ(detail->Subreport(), sub);
 }
 
-TEST_F(DesignerClipboard, ACutSubreportPastedBackPrintsItsPageAgain) {
+TEST_F(DesignerClipboard, ACutSubreportPastedBackPrintsWhatItPrinted) {
     auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
     auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
     auto* detail = Named<TpgwReportPage>(&report, "Detail");
@@ -563,26 +682,29 @@ TEST_F(DesignerClipboard, ACutSubreportPastedBackPrintsItsPageAgain) {
     const auto printed = PrintedTexts(report);
     Select({title});
     const std::string text = clipboard.SelectionText();
-    delete title; // the cut
+    // The cut, as the designer's surface makes it: the subreport's page goes with its band.
+    delete title;
+    EXPECT_EQ(FreeUnprintedPages({detail}, page), 1);
     const auto pages = report.PageListCount();
 
     TpgwObjectList pasted = clipboard.PasteText(text);
     ASSERT_EQ(pasted.size(), 2u);
     auto* back = dynamic_cast<TpgwSubreport*>(pasted[1]);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->Page(), detail);
-    EXPECT_EQ(detail->Subreport(), back);
-    EXPECT_EQ(report.PageListCount(), pages);
+    ASSERT_NE(back->Page(), nullptr);
+    EXPECT_EQ(back->Page()->Subreport(), back);
+    EXPECT_EQ(report.PageListCount(), pages + 1);
     EXPECT_EQ(PrintedTexts(report), printed);
 
-    // Pasted again, it is a copy: a page of its own.
+    // Pasted again, it is another copy: a page of its own.
     designer.ShowPage(Named<TpgwReportPage>(&report, "Other"));
     pasted = clipboard.PasteText(text);
     ASSERT_EQ(pasted.size(), 2u);
     auto* copy = dynamic_cast<TpgwSubreport*>(pasted[1]);
     ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy->Page(), detail);
-    EXPECT_EQ(detail->Subreport(), back);
+    EXPECT_NE(copy->Page(), back->Page());
+    EXPECT_EQ(back->Page()->Subreport(), back);
+    EXPECT_EQ(Content(copy->Page()), Content(back->Page()));
 }
 
 TEST_F(DesignerClipboard, AMalformedNameStopsThePasteAndLeavesNothingBehind) {
@@ -601,7 +723,12 @@ TEST_F(DesignerClipboard, AMalformedNameStopsThePasteAndLeavesNothingBehind) {
         EXPECT_EQ(pasted[0]->Name(), "Good");
         EXPECT_EQ(report.AllObjects().size(), objectsBefore + 1);
         EXPECT_EQ(report.ComponentCount(), componentsBefore + 1);
-        EXPECT_EQ(reporter->Boxes.size(), 1u);
+        ASSERT_EQ(reporter->Boxes.size(), 1u);
+        // It names the bad reference, every line in the program's language.
+        const std::string& box = reporter->Boxes[0].Text;
+        EXPECT_NE(box.find("字符引用 &#"), std::string::npos) << box;
+        for (const char* english : {"valid", "Invalid", "format", "integer"})
+            EXPECT_EQ(box.find(english), std::string::npos) << box;
         delete pasted[0];
         designer.Objects().clear();
     }

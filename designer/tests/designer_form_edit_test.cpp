@@ -522,19 +522,24 @@ TEST_F(DesignerEdit, APastedSubreportBringsAPageWithItsTabAndFloatsWhereItWasPas
     EXPECT_EQ(report.PageAt(report.PageListCount() - 1), copy->Page());
     EXPECT_EQ(page2->Subreport(), sub);
 
-    // Cut and pasted, a subreport moves with its page.
+    // Cut, a subreport takes its page along; pasted back, it brings what that page held.
+    Named<TpgwMemoView>(Named<TpgwMasterData>(page2, "Rows2", 0, 20, 700, 30), "Held", 0, 0);
     form->Workspace->FinishFloat();
+    const int pages = report.PageListCount();
     Select({sub});
     form->CutCmd->Execute();
-    EXPECT_EQ(page2->Subreport(), nullptr);
-    const int pages = report.PageListCount();
+    EXPECT_EQ(report.PageListCount(), pages - 1);
+    EXPECT_EQ(report.FindObject("Page2"), nullptr);
+    EXPECT_EQ(form->PageTabs->Tabs().Count(), tabs);
     form->PasteCmd->Execute();
     ASSERT_EQ(form->Selection().size(), 1u);
     auto* moved = dynamic_cast<TpgwSubreport*>(form->Selection().front());
     ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(moved->Page(), page2);
-    EXPECT_EQ(page2->Subreport(), moved);
+    ASSERT_NE(moved->Page(), nullptr);
+    EXPECT_EQ(moved->Page()->Subreport(), moved);
+    EXPECT_NE(moved->Page()->FindObject("Held"), nullptr);
     EXPECT_EQ(report.PageListCount(), pages);
+    EXPECT_EQ(form->PageTabs->Tabs().Count(), tabs + 1);
 }
 
 TEST_F(DesignerEdit, ACopyPastedOverABandLandsInThatBandUnderThePointer) {

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "chart/canvas/vex_messages.h"
 #include "chart/editors/vex_gallery.h"
 #include "chart/editors/vex_gallery_hooks.h"
+#include "chart/editors/vex_gallery_panel.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_types.h"
 #include "chart/report/pgw_chart_view.h"
@@ -21,6 +24,7 @@
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
+#include "platform/core/text.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -444,6 +448,41 @@ TEST_F(ChartEditorTest, TheSeriesGalleryOpensOverTheEditor) {
     }
 }
 
+// The gallery the designer opens speaks its language: caption, tabs, pages, check boxes,
+// buttons and the titles of the cells, and the type captions the editor lists.
+TEST_F(ChartEditorTest, TheSeriesGalleryIsInTheDesignersLanguage) {
+    TranslateSeriesGallery();
+    TVexGallery gallery(nullptr);
+    gallery.ShowPage();
+    std::vector<std::string> texts{gallery.Caption(), gallery.View3DCheck->Caption(),
+                                   gallery.SmoothCheck->Caption(), gallery.OkButton->Caption(),
+                                   gallery.CancelButton->Caption()};
+    for (TTabControl* tabs : {gallery.KindTabs, gallery.PageTabs})
+        for (int i = 0; i < tabs->Tabs().Count(); ++i)
+            texts.push_back(tabs->Tabs().Strings(i));
+    const TChartList& cells = gallery.Gallery->Charts();
+    ASSERT_GT(cells.Count(), 4);
+    for (int i = 0; i < cells.Count(); ++i)
+        texts.push_back(cells.Items(i)->Title().Text().Text());
+    for (std::string text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Trim(text).empty());
+        // The product's name and "3D" are no words to translate.
+        for (const char* kept : {"Vexplot Pro", "Vexplot", "3D", "(&"})
+            if (auto at = text.find(kept); at != std::string::npos)
+                text.erase(at, strlen(kept) + (kept[0] == '(' ? 1 : 0));
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(),
+                                 [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }));
+    }
+    EXPECT_EQ(gallery.Caption(), Res("vexGallery"));
+    // Two-line cell titles keep the library's line separator.
+    EXPECT_NE(Res("vexHorizLine").find('\r'), std::string::npos);
+    EXPECT_EQ(gallery.PageNames().front(), Res("vexStandard"));
+    TChart chart(nullptr);
+    auto* line = static_cast<TChartSeries*>(CreateNewSeries(nullptr, &chart, TLineSeries::StaticClass(), nullptr));
+    EXPECT_EQ(SeriesTypeCaption(*line), Res("vexLine"));
+}
+
 TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {
     OpenWindow();
     TpgwChartView* view = NewChart({csPie});
@@ -499,6 +538,7 @@ TEST_F(ChartEditorTest, ADoubleClickOnAChartInTheDesignerOpensTheEditor) {
     const std::vector<std::string>& started = StartedModules();
     for (const char* module : {"pgwChartEditor", "VexGallery"})
         EXPECT_NE(std::find(started.begin(), started.end(), module), started.end()) << module;
+    EXPECT_EQ(ChartMessages()[msgGalleryCaption], Res("vexGallery"));
     const TAddSeriesHook installed = SetAddSeriesHook(savedHook);
     EXPECT_TRUE(installed);
     SetAddSeriesHook({});

@@ -598,6 +598,42 @@ TEST_F(Gestures, ArrowKeysMoveAndSizeInCentimetresAndCharacters) {
     }
 }
 
+TEST_F(Gestures, CtrlArrowsCarryAViewOverACaptionIntoTheNextBand) {
+    // MasterData1 20..120; a caption strip; Footer1 140..200; nothing above or below them.
+    auto* footer = NewObject<TpgwFooter>(page, "Footer1", 0, 140, 700, 60);
+    objects.insert(objects.begin() + 1, footer);
+    ws.SetGridKind(gtCm);
+    ws.GridStepX = ws.GridStepY = 3.8;
+    struct Row {
+        TpgwBand* from;
+        double top; // in from
+        std::uint16_t key;
+        TShiftState shift;
+        TpgwBand* to;
+        double landed; // in to
+    } rows[] = {
+        {band, 50, VK_DOWN, kCtrl, band, 51},             // within the band
+        {band, 98.5, VK_DOWN, kCtrl, band, 99.5},         // still its own
+        {band, 99.5, VK_DOWN, kCtrl, footer, 0},          // past it: over the caption
+        {band, 98, VK_DOWN, kCtrl | kShift, footer, 0},   // a grid step past it
+        {footer, 0, VK_UP, kCtrl, band, 80},              // back up, whole at its foot
+        {footer, 1, VK_UP, kCtrl | kShift, band, 80},     // a grid step up
+        {footer, 58.5, VK_DOWN, kCtrl, footer, 59.5},     // within the last band
+        {footer, 59.5, VK_DOWN, kCtrl, footer, 59.5},     // past the last band: stays
+        {band, 0, VK_UP, kCtrl, band, 0},                 // above the first band: stays
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.from->Name() << " " << r.top << " key " << r.key);
+        m2->SetParent(r.from);
+        m2->SetBounds(100, r.top, 50, 20);
+        selection = {m2};
+        Key(r.key, r.shift);
+        EXPECT_EQ(m2->Parent(), r.to);
+        EXPECT_NEAR(m2->Top(), r.landed, 1e-9);
+        EXPECT_EQ(m2->Left(), 100);
+    }
+}
+
 TEST_F(Gestures, ArrowsWalkToTheNearestObject) {
     // m1 (10, 10), m2 (100, 10), m3 (200, 50); m4 below m1, m5 far right and below.
     auto* m4 = NewObject<TpgwMemoView>(band, "Memo4", 20, 60, 20, 20);
