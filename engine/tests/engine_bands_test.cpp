@@ -808,19 +808,24 @@ TEST_F(EngineBands, LongFindingsLeaveNoPageEmptyAndLoseNothing) {
 
 // Findings laid out taller than the bound on declared lengths (a million pixels, which a text
 // of some 55,000 lines passes on A4) print whole, in order, and what follows them in the band
-// and its child prints after them. Tall lines on tall paper reach the bound within a few pages.
+// and its child prints after them. Tall lines on tall paper reach the bound within a few pages;
+// a page as tall as its content (endless) is as tall as a page may be, and goes on on the next.
 TEST_F(EngineBands, FindingsPastTheLengthBoundPrintWholeAndInOrder) {
     struct Case {
         double paperMm;
         int points;
         // Of the findings' measured height.
         double height;
+        bool endless;
     };
-    const Case cases[] = {
-        {50000, 100, 0.95e6}, {50000, 100, 1.05e6}, {20000, 60, 1.2e6}, {90000, 100, 3e6}};
+    const Case cases[] = {{50000, 100, 0.95e6, false},
+                          {50000, 100, 1.05e6, false},
+                          {20000, 60, 1.2e6, false},
+                          {90000, 100, 3e6, false},
+                          {297, 100, 1.5e6, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.paperMm << " mm, " << c.points << " pt, " << c.height << " px");
+        SCOPED_TRACE(testing::Message() << c.paperMm << " mm, " << c.points << " pt, " << c.height
+                                        << " px" << (c.endless ? ", endless" : ""));
         // A line's pitch: the font's em height in whole pixels and the line spacing.
         const double pitch = std::round(c.points * 96.0 / 72.0) + 1000;
         const int lines = static_cast<int>(std::ceil(c.height / pitch));
@@ -836,6 +841,7 @@ TEST_F(EngineBands, FindingsPastTheLengthBoundPrintWholeAndInOrder) {
         auto* page = Find<TpgwReportPage>("Page1");
         page->SetPaperSize(256);
         page->SetPaperHeight(c.paperMm);
+        page->SetEndlessHeight(c.endless);
         auto* findings = Find<TpgwMemoView>("Findings");
         findings->Font()->SetSize(c.points);
         findings->SetLineSpacing(1000);
