@@ -240,7 +240,7 @@ public:
             Offsets& passes = passed_[child];
             switch (shiftModeOf(child)) {
             case smAlways:
-                child->SetTop(oldTop + total(received));
+                child->SetLaidOutTop(oldTop + total(received));
                 passes = std::move(received);
                 break;
             case smDontShift:
@@ -250,7 +250,7 @@ public:
                 double top = oldTop;
                 for (TpgwReportComponent* parent : parents_[child])
                     if (parent != &band) top = std::max(top, parent->Top() + parent->Height());
-                child->SetTop(top);
+                child->SetLaidOutTop(top);
                 // What lies below follows this object alone, not the objects above it.
                 passes.clear();
                 if (top != oldTop) passes.emplace(child, top - oldTop);

@@ -402,7 +402,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             double cut = end;
             for (TpgwComponent* object : rest)
                 if (shownOnPage(object)) {
-                    object->SetTop(
+                    object->SetLaidOutTop(
                         std::max(object->Top(), own->Top() + designTop(object) - designTop(own)));
                     cut = std::min(cut, object->Top());
                 }
@@ -411,8 +411,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             // lies below its top.
             if (placedBeside || cut < end) {
                 for (TpgwComponent* object : rest)
-                    object->SetTop(object->Top() - cut);
-                band->SetHeight(std::max(band->Height() - cut, 0.0));
+                    object->SetLaidOutTop(object->Top() - cut);
+                band->SetLaidOutHeight(std::max(band->Height() - cut, 0.0));
                 SetCurY(CurY() + end);
             }
         }
@@ -580,12 +580,14 @@ void TpgwEngine::placeAboveOwnOutput(TpgwBand* band, const std::vector<TpgwCompo
     auto restore = [&] {
         band->SetObjectList(all);
         band->SetBounds(left, bandTop, width, height);
+        band->SetLaidOutTop(bandTop);
+        band->SetLaidOutHeight(height);
         reprintingHeaders_ = reprinting;
     };
     // A reprinted header is put on a page only once; the rest of it follows the table.
     reprintingHeaders_ = false;
     band->SetObjectList(above);
-    band->SetHeight(bottom);
+    band->SetLaidOutHeight(bottom);
     try {
         const bool endless = page_ && page_->EndlessHeight();
         const double freshRoom = PageHeight() - FooterHeight() - HeaderHeight();
@@ -719,7 +721,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
             }
             if (h > stretch->Height()) {
                 stretch->GrowthAmount = h - stretch->Height();
-                stretch->SetHeight(h);
+                stretch->SetLaidOutHeight(h);
                 grew = true;
             } else {
                 stretch->GrowthAmount = 0;
@@ -747,20 +749,21 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     bottom = std::max(bottom, 0.0);
     if (lowest && bottomLine(lowest)) bottom += pg1CharY;
     if (band->Stretched()) {
-        band->SetHeight(bottom);
+        band->SetLaidOutHeight(bottom);
     } else if (grew || onParent) {
         // A band of fixed height still holds what grew or was moved below its foot, or it
         // would print over the band after it; an object the design hangs below the foot keeps
         // hanging by as much.
         const double over = bottom - std::max(band->Height(), designBottom);
-        if (over > 0) band->SetHeight(band->Height() + over);
+        if (over > 0) band->SetLaidOutHeight(band->Height() + over);
     }
     report.SetActiveObjectName(band->Name());
     report.CallScriptEvent(band->OnAfterCalcHeight, band, false);
     for (TpgwComponent* object : band->Objects())
         if (auto* stretch = ObjectAs<TpgwStretcheable>(object);
             stretch && stretch->StretchMode() == smMaxHeight)
-            stretch->SetHeight(bottom - stretch->Top() - (bottomLine(stretch) ? pg1CharY : 0));
+            stretch->SetLaidOutHeight(bottom - stretch->Top() -
+                                      (bottomLine(stretch) ? pg1CharY : 0));
 }
 
 void TpgwEngine::FinishBand(TpgwBand* band) {
@@ -833,6 +836,8 @@ void TpgwEngine::splitBand(TpgwBand* band) {
         double remaining = 0;
         double topBefore = 0;
         double heightBefore = 0;
+        // A piece took a part of it: what is left is the rest of its measured height.
+        bool cut = false;
     };
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> work;
@@ -849,6 +854,13 @@ void TpgwEngine::splitBand(TpgwBand* band) {
         }
     }
     const double pageRoom = PageHeight() - FooterHeight();
+    // The rest of a text must never be dropped because its measured height ran out first: a
+    // report missing its end would still look whole.
+    auto lostRest = [](TpgwComponent* object) {
+        return Exception(object->Name() +
+                         ": the text is longer than the height measured for it; the report "
+                         "cannot print it whole");
+    };
     auto overlaps = [](TpgwComponent* a, TpgwComponent* b) {
         return a->Left() < b->Left() + b->Width() && b->Left() < a->Left() + a->Width();
     };
@@ -865,12 +877,12 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     // The objects left move up by the room just filled, to where the next piece starts.
     auto advance = [&] {
         for (TpgwComponent* object : work) {
-            object->SetTop(object->Top() - free);
+            object->SetLaidOutTop(object->Top() - free);
             if (auto it = parts.find(object); it != parts.end()) {
-                if (!anyPlaced && !anySplit) object->SetTop(it->second.topBefore);
-                object->SetHeight(it->second.remaining);
+                if (!anyPlaced && !anySplit) object->SetLaidOutTop(it->second.topBefore);
+                object->SetLaidOutHeight(it->second.remaining);
             }
-            if (object->Top() < 0) object->SetTop(0);
+            if (object->Top() < 0) object->SetLaidOutTop(0);
         }
         free = FreeSpace();
     };
@@ -883,7 +895,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     highest = std::min(highest, object->Top());
                 if (highest >= free)
                     for (TpgwComponent* object : work)
-                        object->SetTop(object->Top() - highest);
+                        object->SetLaidOutTop(object->Top() - highest);
             }
             std::vector<TpgwComponent*> piece;
             // How far each object has moved down in this piece. An object below several that
@@ -897,7 +909,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                         continue;
                     double& done = moved[other];
                     if (total > done) {
-                        other->SetTop(other->Top() + total - done);
+                        other->SetLaidOutTop(other->Top() + total - done);
                         done = total;
                     }
                 }
@@ -919,6 +931,11 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     if (stretch) {
                         const TpgwLongWork splitting;
                         stretch->TakeWholePart();
+                        // A fixed box keeps what fits it; a stretched one was measured to
+                        // hold all its text.
+                        if (parts[object].cut && stretch->StretchMode() != smDontStretch &&
+                            stretch->KeepsParts() && stretch->HasPendingPart())
+                            throw lostRest(object);
                     }
                     anyPlaced = true;
                     continue;
@@ -926,7 +943,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 if (stretch) {
                     Part& part = parts[object];
                     if (object->Top() < free) {
-                        object->SetHeight(free - object->Top());
+                        object->SetLaidOutHeight(free - object->Top());
                         double unused = 0;
                         {
                             const TpgwLongWork splitting;
@@ -935,11 +952,12 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                         moveBelow(object, object->Top() + object->Height(), unused);
                         if (std::fabs(unused - object->Height()) < 0.0001) {
                             moved[object] += free - object->Top();
-                            object->SetTop(free);
-                            object->SetHeight(part.heightBefore);
+                            object->SetLaidOutTop(free);
+                            object->SetLaidOutHeight(part.heightBefore);
                         } else {
                             piece.push_back(object);
                             part.remaining = part.heightBefore - object->Height() + unused;
+                            part.cut = true;
                             anySplit = true;
                             // All of it went into this part: what is left of its height is
                             // margin, and carried over it would print as an empty part.
@@ -959,7 +977,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     const double by = free - object->Top();
                     moveBelow(object, object->Top() + object->Height(), by);
                     moved[object] += by;
-                    object->SetTop(free);
+                    object->SetLaidOutTop(free);
                 }
                 ++i;
             }
@@ -973,16 +991,17 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             }
             if (piece.empty() && freshPage) {
                 TpgwComponent* object = work.front();
-                object->SetTop(0);
+                object->SetLaidOutTop(0);
                 if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
                     Part& part = parts[object];
-                    stretch->SetHeight(std::max(free, 1.0));
+                    stretch->SetLaidOutHeight(std::max(free, 1.0));
                     const double unused = stretch->TakeFittingPart(true);
                     const double used = std::max(stretch->Height() - unused, 1.0);
                     part.remaining = part.heightBefore - used;
+                    part.cut = true;
                     if (part.remaining <= 0 || !stretch->HasPendingPart()) work.erase(work.begin());
                 } else {
-                    object->SetHeight(std::min(object->Height(), std::max(free, 1.0)));
+                    object->SetLaidOutHeight(std::min(object->Height(), std::max(free, 1.0)));
                     work.erase(work.begin());
                 }
                 piece.push_back(object);
@@ -1012,19 +1031,19 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             double height = 0;
             for (TpgwComponent* object : piece)
                 height = std::max(height, object->Top() + object->Height());
-            band->SetHeight(height);
+            band->SetLaidOutHeight(height);
             if (work.empty())
                 for (TpgwComponent* object : piece) {
                     auto* view = ObjectAs<TpgwView>(object);
                     if (view && view->Align() == baBottom)
-                        object->SetTop(height - object->Height());
+                        object->SetLaidOutTop(height - object->Height());
                     auto* stretch = ObjectAs<TpgwStretcheable>(object);
                     if (stretch && stretch->StretchMode() == smMaxHeight)
-                        stretch->SetHeight(height - stretch->Top());
+                        stretch->SetLaidOutHeight(height - stretch->Top());
                 }
             band->SetObjectList(piece);
             band->SetLeft(CurX());
-            band->SetTop(CurY());
+            band->SetLaidOutTop(CurY());
             // A title is as wide as the page: run on over page columns, its pieces would lie
             // over the next column's bands and past the paper. They take their column's width,
             // or what their objects need.
@@ -1044,7 +1063,8 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             if (!work.empty()) {
                 // Placed in a piece before the last, it runs from the last one's top.
                 for (TpgwComponent* sub : subs)
-                    if (std::find(piece.begin(), piece.end(), sub) != piece.end()) sub->SetTop(0);
+                    if (std::find(piece.begin(), piece.end(), sub) != piece.end())
+                        sub->SetLaidOutTop(0);
                 NewColumn();
             }
             freshPage = true;

@@ -91,7 +91,7 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
         const double left = view->AbsLeft(), top = view->AbsTop();
         view->SetParent(band);
         view->SetLeft(left);
-        view->SetTop(top);
+        view->SetLaidOutTop(top);
         view->SetParentFont(false);
         if (auto* stretch = ObjectAs<TpgwStretcheable>(view))
             stretch->SetStretchMode(smDontStretch);
@@ -270,16 +270,16 @@ TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, boo
     piece.Split = split;
     // A copy as the band printed it: the band is put back to its design once it is finished.
     piece.Band.reset(copyForOutput(band, nullptr));
-    piece.Band->SetHeight(bottom - top);
+    piece.Band->SetLaidOutHeight(bottom - top);
     for (TpgwComponent* o : under)
-        copyForOutput(o, piece.Band.get())->SetTop(o->Top() - top);
+        copyForOutput(o, piece.Band.get())->SetLaidOutTop(o->Top() - top);
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> above;
     for (TpgwComponent* object : all)
         if (std::find(under.begin(), under.end(), object) == under.end()) above.push_back(object);
     const double height = band->Height();
     band->SetObjectList(above);
-    band->SetHeight(top);
+    band->SetLaidOutHeight(top);
     try {
         if (split)
             splitBand(band);
@@ -287,11 +287,11 @@ TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, boo
             placeBand(band);
     } catch (...) {
         band->SetObjectList(all);
-        band->SetHeight(height);
+        band->SetLaidOutHeight(height);
         throw;
     }
     band->SetObjectList(all);
-    band->SetHeight(height);
+    band->SetLaidOutHeight(height);
     return piece;
 }
 

@@ -325,7 +325,10 @@ void TpgwCustomCrossView::makeColumnStrips() {
     // at the paper's edge all the same.
     const double width = engine->PageWidth() - engine->CurX();
     auto* page = dynamic_cast<TpgwReportPage*>(Page());
-    const bool endless = page && page->EndlessWidth();
+    // A page that grows with the table grows only as wide as a page may be: a wider table is
+    // cut into strips at its paper's width, as on any page, rather than lose its last columns.
+    const double need = count > 0 ? right(count - 1) + Left() + RowHeaderWidth() : 0;
+    const bool endless = page && page->EndlessWidth() && engine->CurX() + need <= kEndlessLimit;
 
     // The strips' left edges past the first, the first leaf of each and the row header's
     // width beside it.
@@ -372,10 +375,7 @@ void TpgwCustomCrossView::makeColumnStrips() {
         columnStrips_->AddStrip(std::move(band), first, last);
     };
     if (endless) {
-        if (count > 0) {
-            const double need = right(count - 1) - start + r;
-            if (width < need) engine->SetPageWidth(engine->CurX() + need);
-        }
+        if (width < need) engine->SetPageWidth(engine->CurX() + need);
         limit = kEndlessLimit;
     } else {
         for (const Cut& c : cuts) {

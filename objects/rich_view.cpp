@@ -1,6 +1,7 @@
 #include "objects/rich_view.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -178,7 +179,8 @@ double TpgwRichView::CalcHeight() {
     TRichFormatRange range;
     range.DpiX = referenceDpiX();
     range.DpiY = referenceDpiY();
-    range.Rect = {0, 0, TextWidthTwips(), 15000000};
+    // As tall as twips reach: a long text is measured whole, however many pages it fills.
+    range.Rect = {0, 0, TextWidthTwips(), std::numeric_limits<int>::max()};
     const TRichFormatResult r = document.FormatRange(range);
     return std::nearbyint(r.BottomTwips / 15.0) + 2 * gapY_ + 2;
 }

@@ -32,6 +32,7 @@ public:
     double TakeFittingPart(bool atLeastOneLine = false) override;
     void ResetParts() override;
     bool HasPendingPart() const override { return pendingFrom_ < pending_.Paragraphs.size(); }
+    bool KeepsParts() const override { return true; }
     void DefineProperties(TFiler& filer) override;
 
     TQvRichEdit& RichEdit() const { return *control_; }

@@ -26,6 +26,21 @@
 
 namespace {
 
+// The bound the length setters hold top and height to; raised only while the engine lays
+// out what it measured.
+thread_local double lengthBound = kMaxReportLength;
+
+class LaidOutBound {
+public:
+    LaidOutBound() : saved_(lengthBound) { lengthBound = kMaxLaidOutLength; }
+    ~LaidOutBound() { lengthBound = saved_; }
+    LaidOutBound(const LaidOutBound&) = delete;
+    LaidOutBound& operator=(const LaidOutBound&) = delete;
+
+private:
+    double saved_;
+};
+
 bool hasBit(std::uint8_t set, TpgwRestriction r) {
     return (set >> r) & 1u;
 }
@@ -233,7 +248,7 @@ void TpgwComponent::SetLeft(double value) {
 
 void TpgwComponent::SetTop(double value) {
     if (designTimeObject_ && hasBit(restrictions_, rfDontMove)) return;
-    top_ = BoundedLength(value);
+    top_ = BoundedLength(value, lengthBound);
 }
 
 void TpgwComponent::SetWidth(double value) {
@@ -243,7 +258,17 @@ void TpgwComponent::SetWidth(double value) {
 
 void TpgwComponent::SetHeight(double value) {
     if (designTimeObject_ && hasBit(restrictions_, rfDontSize)) return;
-    height_ = BoundedLength(value);
+    height_ = BoundedLength(value, lengthBound);
+}
+
+void TpgwComponent::SetLaidOutTop(double value) {
+    const LaidOutBound bound;
+    SetTop(value);
+}
+
+void TpgwComponent::SetLaidOutHeight(double value) {
+    const LaidOutBound bound;
+    SetHeight(value);
 }
 
 void TpgwComponent::SetBounds(double left, double top, double width, double height) {

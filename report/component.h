@@ -118,6 +118,11 @@ public:
     virtual void SetWidth(double value);
     virtual void SetHeight(double value);
     void SetBounds(double left, double top, double width, double height);
+    // The engine's own placing of what it measured (a stretched text, the objects it pushes
+    // down, the band holding them): within kMaxLaidOutLength rather than kMaxReportLength,
+    // through the same setters, so a band's grid and a dot-matrix memo's rows still apply.
+    void SetLaidOutTop(double value);
+    void SetLaidOutHeight(double value);
     // Position on the page: the parents' offsets summed up to a dialog page or the root.
     double AbsLeft() const;
     double AbsTop() const;

@@ -149,6 +149,7 @@ public:
     void TakeWholePart() override;
     void ResetParts() override;
     bool HasPendingPart() const override { return pendingFrom_ < pendingLines_.size(); }
+    bool KeepsParts() const override { return true; }
     // The text still to print after the parts taken, as the next part takes it.
     std::u16string PendingText() const;
     void BeginDraw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,

@@ -44,12 +44,18 @@ inline bool IsAsciiText(std::string_view text) {
 
 // Numbers and colours.
 // What report objects hold their lengths to, in report pixels (96 an inch), whoever sets them:
-// a template, a prepared report, a script or the engine. A million pixels (some 260 m) is
-// beyond any paper, and still fits an int in the finest units the outputs work in (twips,
-// design pixels, dots at print resolution). Strokes and text spacing keep to a thousand (some
-// 26 cm): they are added once per character, line or pixel.
+// a template, a prepared report, a script, the engine but for what it measured (below). A
+// million pixels (some 260 m) is beyond any paper, and still fits an int in the finest units
+// the outputs work in (twips, design pixels, dots at print resolution). Strokes and text
+// spacing keep to a thousand (some 26 cm): they are added once per character, line or pixel.
 inline constexpr double kMaxReportLength = 1e6;
 inline constexpr double kMaxReportSpacing = 1e3;
+// What the engine lays out from measured content is as long as the content: a findings text
+// stretched over a thousand pages passes the bound above, and held to it would be cut. Its
+// pieces are each a page tall, and the prepared pages the outputs read keep to the bound
+// again. Finite, so that sums stay exact to far below a pixel; no text held in memory comes
+// near it.
+inline constexpr double kMaxLaidOutLength = 1e12;
 // value within [-limit, limit]; not a number is 0.
 double BoundedLength(double value, double limit = kMaxReportLength);
 // Accepts both "," and "." as the decimal point and ignores blanks; EConvertError otherwise.

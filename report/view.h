@@ -328,6 +328,9 @@ public:
     // Whether content is left for a further part after TakeFittingPart. An object without
     // parts of its own goes on by its height alone, so the base always has more.
     virtual bool HasPendingPart() const { return true; }
+    // Whether the object keeps parts of its own (a text), so that HasPendingPart tells of
+    // content still to print.
+    virtual bool KeepsParts() const { return false; }
 
 private:
     TpgwStretchMode stretchMode_ = smDontStretch;

@@ -806,6 +806,78 @@ TEST_F(EngineBands, LongFindingsLeaveNoPageEmptyAndLoseNothing) {
     }
 }
 
+// Findings laid out taller than the bound on declared lengths (a million pixels, which a text
+// of some 55,000 lines passes on A4) print whole, in order, and what follows them in the band
+// and its child prints after them. Tall lines on tall paper reach the bound within a few pages;
+// a page as tall as its content (endless) is as tall as a page may be, and goes on on the next.
+TEST_F(EngineBands, FindingsPastTheLengthBoundPrintWholeAndInOrder) {
+    struct Case {
+        double paperMm;
+        int points;
+        // Of the findings' measured height.
+        double height;
+        bool endless;
+    };
+    const Case cases[] = {{50000, 100, 0.95e6, false},
+                          {50000, 100, 1.05e6, false},
+                          {20000, 60, 1.2e6, false},
+                          {90000, 100, 3e6, false},
+                          {297, 100, 1.5e6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paperMm << " mm, " << c.points << " pt, " << c.height
+                                        << " px" << (c.endless ? ", endless" : ""));
+        // A line's pitch: the font's em height in whole pixels and the line spacing.
+        const double pitch = std::round(c.points * 96.0 / 72.0) + 1000;
+        const int lines = static_cast<int>(std::ceil(c.height / pitch));
+        std::string text, shown;
+        for (int i = 1; i <= lines; ++i) {
+            text += (i > 1 ? "\r\n" : "") + std::to_string(i);
+            shown += (i > 1 ? "/" : "") + std::to_string(i);
+        }
+        report = std::make_unique<TpgwReport>(nullptr);
+        tables.clear();
+        Table("Exams", {{{"findings", text}, {"conclusion", "No abnormality"}, {"doctor", "Liu"}}});
+        Load("long_findings.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetPaperSize(256);
+        page->SetPaperHeight(c.paperMm);
+        page->SetEndlessHeight(c.endless);
+        auto* findings = Find<TpgwMemoView>("Findings");
+        findings->Font()->SetSize(c.points);
+        findings->SetLineSpacing(1000);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        EXPECT_EQ(report->Engine()->TotalPages(), PageCount()) << "the two passes disagree";
+
+        // Down the pages: the findings' parts, then the conclusion and the remark below the
+        // last part, then the doctor; nothing of them over another.
+        std::string joined;
+        double measured = 0;
+        std::vector<std::string> order;
+        for (int i = 0; i < PageCount(); ++i) {
+            double findingsEnd = -1;
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                for (TpgwComponent* object : band->Objects()) {
+                    const std::string name = object->Name();
+                    const double top = band->Top() + object->Top();
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                        memo && name == "Findings") {
+                        joined += (joined.empty() ? "" : "/") + MemoText(*memo);
+                        measured += object->Height();
+                        findingsEnd = top + object->Height();
+                        if (order.empty() || order.back() != name) order.push_back(name);
+                    } else if (name == "Conclusion" || name == "Remark" || name == "Doctor") {
+                        EXPECT_GE(top, findingsEnd)
+                            << name << " over the findings on page " << i + 1;
+                        order.push_back(name);
+                    }
+                }
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"Findings", "Conclusion", "Remark", "Doctor"}));
+        EXPECT_EQ(joined, shown);
+        EXPECT_GE(measured, c.height - pitch);
+    }
+}
+
 TEST_F(EngineBands, SplitBandLeavesNoEmptyPieceWhereNothingFits) {
     // The title leaves less room than the memo's first line, or none: the band starts on the
     // next page with nothing of it left at the foot of the first.

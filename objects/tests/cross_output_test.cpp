@@ -351,6 +351,30 @@ TEST_F(CrossOutput, ATableThatFitsEndsNoPageOfItsOwn) {
     EXPECT_EQ(pagesEnded, std::vector<int>{1});
 }
 
+// A page that grows with its table grows only as wide as a page may be (a million pixels): a
+// wider table goes on in strips, every column of it printed, none cut off at the limit.
+TEST_F(CrossOutput, AnEndlessPagePrintsEveryColumnOfATableWiderThanAPageMayBe) {
+    for (const double columnWidth : {100000.0, 250000.0}) {
+        SCOPED_TRACE("columns " + Num(columnWidth) + " wide");
+        TearDown();
+        SetUp();
+        Build(120, 100, 1, 1);
+        page->SetEndlessWidth(true);
+        query->SQL().SetText("select region, 'M' || month as month, amount from sales");
+        cross->SetMaxWidth(static_cast<int>(columnWidth));
+        for (const auto* list : {&cross->ColumnMemos(), &cross->ColumnTotalMemos()})
+            for (const auto& memo : *list)
+                memo->SetWidth(columnWidth);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        std::map<std::string, int> months;
+        for (int i = 0; i < PageCount(); ++i)
+            for (const Placed& box : PlacedOn(i))
+                if (box.of == "table" && box.text.size() == 2 && box.text[0] == 'M')
+                    ++months[box.text];
+        EXPECT_EQ(months.size(), 6u) << testing::PrintToString(months);
+    }
+}
+
 TEST_F(CrossOutput, EveryHeadingPieceHoldsItsTextOnEveryPage) {
     // Measured headings whose quarter is cut at a strip's edge: the piece on either side, as
     // narrow as one month, prints the quarter's whole text again and wraps it onto more lines

@@ -69,6 +69,69 @@ TEST_F(RichPages, ALongTextSplitsOverPagesAndJoinsBackWithItsFormats) {
     EXPECT_EQ(squeeze(joined), squeeze(original));
 }
 
+// A rich text measured taller than the bound on declared lengths (a million pixels) prints
+// whole, and the memo below it in the band follows its last part. Tall lines on tall paper
+// pass the bound within a few pages.
+TEST_F(RichPages, ATextPastTheLengthBoundPrintsWholeWithWhatFollowsBelowIt) {
+    for (const int paragraphs : {400, 1100}) {
+        SCOPED_TRACE(std::to_string(paragraphs) + " paragraphs");
+        report = std::make_unique<TpgwReport>(nullptr);
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetPaperSize(256);
+        page->SetPaperWidth(2000);
+        page->SetPaperHeight(40000);
+        TpgwMasterData* band = NewBand(page, "Band");
+        band->SetRowCount(1);
+        band->SetStretched(true);
+        band->SetBounds(0, 20, 6000, 100);
+        auto* view = new TpgwRichView(page);
+        view->SetParent(band);
+        view->SetName("Rich");
+        view->SetBounds(0, 0, 6000, 50);
+        view->SetStretchMode(smActualHeight);
+        auto* below = new TpgwMemoView(page);
+        below->SetParent(band);
+        below->SetName("Below");
+        below->SetBounds(0, 60, 600, 30);
+        below->SetText("End of the findings");
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs3000 ";
+        for (int i = 0; i < paragraphs; ++i)
+            rtf += "P" + std::to_string(i) + "\\par ";
+        rtf += "}";
+        LoadRtf(view, rtf);
+        const std::string original = view->RichEdit().Text();
+
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        std::string joined;
+        double measured = 0;
+        int belowPage = -1, lastPart = -1;
+        double belowTop = 0, partEnd = 0;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* object : Store().GetPage(i)->AllObjects()) {
+                const double top = object->AbsTop();
+                if (auto* part = dynamic_cast<TpgwRichView*>(object)) {
+                    joined += part->RichEdit().Text();
+                    measured += part->Height();
+                    lastPart = i;
+                    partEnd = top + part->Height();
+                } else if (object->Name() == "Below") {
+                    belowPage = i;
+                    belowTop = top;
+                }
+            }
+        auto squeeze = [](const std::string& s) {
+            std::string out;
+            for (char c : s)
+                if (c != '\r' && c != '\n') out += c;
+            return out;
+        };
+        EXPECT_EQ(squeeze(joined), squeeze(original));
+        EXPECT_GT(measured, paragraphs * 1900.0);
+        EXPECT_EQ(belowPage, lastPart);
+        EXPECT_GE(belowTop, partEnd);
+    }
+}
+
 TEST_F(RichPages, PagesOfALongTextBreakWhereTheWholeTextWouldBreak) {
     // Long enough that a page sees only part of what is still to come, with a picture far on.
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs20 ";

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Reports nobody wrote by hand: each draw composes a template of what a template can hold
 (every band kind, page columns, subreports in a title and side by side under a master band,
-kept and split groups, memos short and very long in CJK and Latin, fixed-pitch and proportional
-faces, turned memos, every frame style and width, small and large shapes, pictures and a page
-background, rich text, charts, cross-tabs, papers and orientations, none, few or many rows) over
-a SQLite file it writes, prepares it with pgwprep and exports it to every document format.
+kept and split groups, memos short and very long in CJK and Latin, titles whose text runs on
+for tens of pages, fixed-pitch and proportional faces, turned memos, every frame style and
+width, small and large shapes, pictures and a page background, rich text, charts, cross-tabs,
+papers and orientations, none, few or many rows) over a SQLite file it writes, prepares it with
+pgwprep and exports it to every document format.
 
 Every record holds a marker of its own (R0001 for the master rows, D00001 for their details,
 S000001 for the subdetails, L/K0001 for the rows of the two subreports side by side under a
@@ -119,11 +120,13 @@ import export_readers as er  # noqa: E402
 # merged the white room beside them down the rows as well (10809; its RTF has a test of its own).
 # The browser set a CJK face's Latin glyphs at 8 points from its bitmaps, wider than ours, and a
 # line's last word ran under the picture of the turned memo beside it (9499; its HTML has a
-# test of its own).
+# test of its own). Titles whose text runs on for tens of pages, each paragraph with a marker,
+# in two page columns and on B5 (11000, 11015): a text cut where its measured length ran out,
+# or printed over by what follows it, fails their checks.
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475, 9497, 10809, 9499]
+        10641, 9475, 9497, 10809, 9499, 11000, 11015]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -180,6 +183,10 @@ LATIN_WORDS = ("liver spleen kidney thyroid nodule echo Doppler follow review ma
 NEWER = 2000
 # The first draw whose title may hold a long text (drawn from a stream of its own).
 TITLE_TEXT = 10600
+# The first draw whose title may hold a text far longer than a page: tens of pages, each of its
+# paragraphs with a marker, so that a text cut where its measured length ran out, or printed
+# over by what follows it, is missed (drawn from a stream of its own).
+LONG_TEXT = 11000
 
 
 class Never:
@@ -285,6 +292,7 @@ class Report:
         self.words = Words(draw, blanks=draw >= NEWER)
         self.more = random.Random(f"more-{draw}") if draw >= NEWER else Never()
         self.title_text = (random.Random(f"title-{draw}") if draw >= TITLE_TEXT else Never())
+        self.long_text = random.Random(f"long-{draw}") if draw >= LONG_TEXT else Never()
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -600,9 +608,11 @@ class Report:
         # A text that runs the title past its first page column, or past its page, above the
         # page header printed after it on the first page; most often in page columns.
         g = self.title_text
-        stretched = g.random() < (0.6 if self.columns > 1 else 0.15)
+        far = self.long_text.random() < 0.3
+        stretched = far or g.random() < (0.6 if self.columns > 1 else 0.15)
         if stretched:
-            paragraphs = g.choice([g.randint(2, 4), g.randint(15, 40), g.randint(40, 90)])
+            paragraphs = (self.long_text.randint(300, 700) if far else
+                          g.choice([g.randint(2, 4), g.randint(15, 40), g.randint(40, 90)]))
             lang = g.choice(["cjk", "latin", "mixed"])
             lines = []
             for i in range(paragraphs):
