@@ -541,6 +541,10 @@ TEST(RichEditControl, ResizeRequestFollowsTheTextsHeight) {
     edit.SetText("one\r\ntwo\r\nthree");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_GT(asked[1].Height(), 2 * oneLine);
+    edit.SetSelStart(0);
+    edit.SetSelText("zero\r\n"); // an edit that adds a line
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_GT(asked[2].Height(), asked[1].Height());
     // A narrower control wraps a long line: it asks for more height.
     std::string text;
     for (int i = 0; i < 30; ++i)
