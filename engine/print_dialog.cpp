@@ -235,6 +235,8 @@ void TpgwPrintDialog::buildControls() {
                         ResourceText("pmScale")});
     PrintModeCB->SetStyle(csOwnerDrawFixed);
     PrintModeCB->SetItemHeight(34);
+    // The box shows the chosen mode's picture whole.
+    PrintModeCB->SetHeight(40);
     PrintModeIL = new TImageList(this);
     PrintModeIL->SetSize(64, 32);
     PrintModeIL->AddMasked(printModePictures(), clFuchsia);
@@ -245,8 +247,8 @@ void TpgwPrintDialog::buildControls() {
         c.TextOut(r.Left + 74, r.Top + 10, PrintModeCB->Items().Strings(index));
     };
     PrintModeCB->OnChange = [this](TObject*) { printModeChanged(); };
-    PagSizeL = PlaceLabel(ScaleGB, this, 12, 52, ResourceText(214));
-    PagPageSizeCB = list(ScaleGB, this, 12, 70, 241);
+    PagSizeL = PlaceLabel(ScaleGB, this, 12, 62, ResourceText(214));
+    PagPageSizeCB = list(ScaleGB, this, 12, 78, 241);
 
     OtherGB = PlaceControl<TGroupBox>(this, this, 284, 206, 265, 105);
     OtherGB->SetCaption(ResourceText(207));
