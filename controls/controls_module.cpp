@@ -14,6 +14,7 @@
 #include "controls/lx_tabs.h"
 #include "controls/ox_browse_folder.h"
 #include "controls/ox_file_dir_edit.h"
+#include "controls/ox_oxlib_utils.h"
 #include "controls/ox_speed_button.h"
 #include "controls/ox_tool_edit.h"
 #include "controls/oxl_base.h"
@@ -21,6 +22,7 @@
 void RegisterControlsModule() {
     // The legacy code page must convert before any control reads or writes text in it.
     StartOxlBase();
+    InstallOxCursors();
     // Each registration runs once however often it is asked for.
     RegisterFramedEditClasses();
     RegisterPanelClasses();

@@ -189,6 +189,14 @@ void ApplyHotTrackFont(TFont& hotTrackFont, const TFont& font, TOxTrackFontOptio
     if (!(data == hotTrackFont.Data())) hotTrackFont.SetData(data);
 }
 
+void InstallOxCursors() {
+    TScreen& screen = Screen();
+    screen.SetCursorAs(crOxMultiDrag, crMultiDrag);
+    screen.SetCursorAs(crOxDrag, crDrag);
+    screen.SetCursorAs(crOxMultiDrag2, crMultiDrag);
+    screen.SetCursorAs(crOxMultiDrag3, crMultiDrag);
+}
+
 TRect MonitorWorkArea(TPoint /*point*/) {
     // The platform shows one screen.
     return Screen().WorkAreaRect();

@@ -10,6 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
+#include "platform/ui/ui_types.h"
 
 class TCanvas;
 class TChangeLink;
@@ -52,6 +53,14 @@ const TBitmap& CheckerBrushBitmap(TColor a, TColor b);
 // With hoFollowFont, hotTrackFont takes from font each of charset, colour, height, name and
 // style whose preserve option is absent.
 void ApplyHotTrackFont(TFont& hotTrackFont, const TFont& font, TOxTrackFontOptions options);
+
+// The library's own cursor numbers, given the screen's drag cursors by InstallOxCursors (at
+// start-up): several items dragged, one item dragged, and two more for several.
+inline constexpr TCursor crOxMultiDrag = 368;
+inline constexpr TCursor crOxDrag = 369;
+inline constexpr TCursor crOxMultiDrag2 = 370;
+inline constexpr TCursor crOxMultiDrag3 = 371;
+void InstallOxCursors();
 
 // The work area of the screen a point lies on (the desktop less panels and task bars).
 TRect MonitorWorkArea(TPoint point);

@@ -24,12 +24,12 @@ void RegisterDataModule() {
     RegisterModule(TpgwModuleStage::ObjectClasses, "wynDesign", InstallwynDesigner,
                    [] { SetwynDesignerFactory(nullptr); });
     // The class library's data classes come before the report's components derived from them.
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_idbrtti", RegisterDbBindings,
+    RegisterModule(TpgwModuleStage::DataBindings, "ks_idbrtti", RegisterDbBindings,
                    UnregisterDbBindings);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iadortti", RegisterAdoBindings,
+    RegisterModule(TpgwModuleStage::DataBindings, "ks_iadortti", RegisterAdoBindings,
                    UnregisterAdoBindings);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwCustomDBRTTI", RegisterCustomDBBinding,
+    RegisterModule(TpgwModuleStage::DataBindings, "pgwCustomDBRTTI", RegisterCustomDBBinding,
                    UnregisterCustomDBBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwADORTTI", RegisterADOComponentsBinding,
+    RegisterModule(TpgwModuleStage::DataBindings, "pgwADORTTI", RegisterADOComponentsBinding,
                    UnregisterADOComponentsBinding);
 }

@@ -345,7 +345,8 @@ void TpgwDesignerForm::DoShow() {
     CreateLanguageMenu();
     // Above 96 dpi the toolbars' boxes take a smaller font, so they keep to their bars' height.
     if (Screen().PixelsPerInch() > 96)
-        for (TComboBox* box : {StyleCB, FontNameCB, FontSizeCB, ScaleCB, FrameWidthCB})
+        for (TControl* box : std::initializer_list<TControl*>{StyleCB, FontNameCB, FontSizeCB,
+                                                              ScaleCB, FrameWidthCB, LangL, LangCB})
             box->Font()->SetHeight(-11);
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ToolsMI->SetVisible(extraTools);

@@ -157,7 +157,7 @@ void TpgwDesignerForm::syncRunCommands() {
     if (!scriptRunning_) return;
     for (TAction* action : {NewReportCmd, NewItemCmd, NewPageCmd, NewDialogCmd, DeletePageCmd,
                             OpenCmd, SaveAsCmd, ReportOptionsCmd, ReportStylesCmd, ReportDataCmd,
-                            VariablesCmd, PreviewCmd, PageSettingsCmd, UndoCmd, RedoCmd})
+                            VariablesCmd, PageSettingsCmd, UndoCmd, RedoCmd})
         action->SetEnabled(false);
     for (TToolButton* b : {OpenScriptB, SaveScriptB})
         b->SetEnabled(false);

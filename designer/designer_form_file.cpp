@@ -136,6 +136,7 @@ public:
         ok->SetCancel(true);
         SetClientWidth(352);
         SetClientHeight(top + 41);
+        MirrorForRightToLeft(*this);
         OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
             if (key == VK_ESCAPE) {
                 key = 0;
@@ -706,8 +707,11 @@ void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
     TpgwReport* report = Report();
     if (Inspector) Inspector->FormDeactivate();
     if (!report || !Allowed(drDontPreviewReport)) return;
-    // A paused run is the debugger's: continuing it is its own command.
-    if (scriptRunning_) return;
+    // While the debugger holds the script the command lets it run on (to the next breakpoint).
+    if (scriptRunning_) {
+        if (scriptPaused_) RunScriptBClick(PreviewCmd);
+        return;
+    }
     int index = -1;
     for (int i = 0; i < report->PageListCount(); ++i)
         if (report->PageAt(i) == Page()) index = i;

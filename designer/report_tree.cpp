@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "platform/ui/drag_drop.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
@@ -38,6 +39,7 @@ TpgwReportTreeForm::TpgwReportTreeForm(TComponent* owner) : TForm(owner) {
     tree_->SetShowRoot(false);
     tree_->SetHideSelection(false);
     tree_->SetIndent(19);
+    tree_->SetBorderStyle(bsNone);
     // The object pictures, drawn on first need (never at start-up).
     tree_->SetImages(&GetDesignerObjectImages());
     tree_->OnChange = [this](TObject* sender, TTreeNode* node) { TreeChange(sender, node); };
@@ -56,6 +58,7 @@ TpgwReportTreeForm::~TpgwReportTreeForm() {
 
 void TpgwReportTreeForm::FormCreate(TObject*) {
     SetCaption(GetResources().GetTextById(kCaptionId));
+    dialog_build::mirrorForRightToLeft(*this);
 }
 
 void TpgwReportTreeForm::FormShow(TObject*) {

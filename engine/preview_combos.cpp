@@ -388,6 +388,11 @@ void TpgwFontComboBox::DropDown() {
     preview_->SetVisible(true);
 }
 
+void TpgwFontComboBox::ListShown() {
+    // The recent fonts head the list: a pick among them opens it at the top.
+    if (ItemIndex() < 5 && Items().Count() > 0) SetListIndex(0);
+}
+
 void TpgwFontComboBox::CloseUp() {
     if (preview_) preview_->SetVisible(false);
     TpgwCustomComboBox::CloseUp();

@@ -210,6 +210,7 @@ public:
     // The list opens: the sample is placed beside the control (above it for a list opening
     // upwards) and shown; it hides when the list closes.
     void DropDown() override;
+    void ListShown() override;
     void CloseUp() override;
 
 protected:

@@ -9,15 +9,18 @@
 #include "engine/resource_text.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "report/abstract_bases.h"
 #include "report/options.h"
+#include "report/preview_images.h"
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
@@ -78,6 +81,45 @@ private:
     const TCheckBox* collate_;
 };
 
+// A sheet of the print-mode pictures with a page drawn on it (the page as a grey block).
+void drawSheet(TCanvas& c, const TRect& sheet) {
+    c.Pen().SetColor(clBlack);
+    c.Brush().SetColor(clWhite);
+    c.Rectangle(sheet.Left, sheet.Top, sheet.Right, sheet.Bottom);
+}
+void drawPage(TCanvas& c, const TRect& page) {
+    c.Brush().SetColor(clGray);
+    c.FillRect(page);
+}
+
+// The four print modes, each a 64 x 32 picture: a page on its sheet; a large page cut over two
+// sheets; two small pages joined on one sheet; a large page scaled down onto one sheet.
+TBitmap printModePictures() {
+    TBitmap strip(4 * 64, 32);
+    TCanvas& c = strip.Canvas();
+    c.Brush().SetColor(clFuchsia);
+    c.FillRect(Rect(0, 0, 4 * 64, 32));
+    // Default.
+    drawSheet(c, Rect(22, 2, 44, 30));
+    drawPage(c, Rect(26, 6, 40, 26));
+    // Split.
+    drawSheet(c, Rect(64 + 8, 2, 64 + 30, 30));
+    drawSheet(c, Rect(64 + 34, 2, 64 + 56, 30));
+    drawPage(c, Rect(64 + 11, 6, 64 + 53, 26));
+    // Join.
+    drawSheet(c, Rect(128 + 18, 2, 128 + 46, 30));
+    drawPage(c, Rect(128 + 21, 6, 128 + 31, 26));
+    drawPage(c, Rect(128 + 33, 6, 128 + 43, 26));
+    // Scale: the large page's outline and the same page made small on the sheet.
+    c.Pen().SetColor(clGray);
+    c.Brush().SetStyle(bsClear);
+    c.Rectangle(192 + 2, 2, 192 + 30, 30);
+    c.Brush().SetStyle(bsSolid);
+    drawSheet(c, Rect(192 + 36, 8, 192 + 54, 30));
+    drawPage(c, Rect(192 + 39, 12, 192 + 51, 26));
+    return strip;
+}
+
 // The page the preview shows, 1-based; 1 without a preview that says.
 int currentPreviewPage(const TpgwReport& report) {
     if (auto* nav = dynamic_cast<TpgwPreviewNavigation*>(report.Preview())) return nav->PageNo();
@@ -107,6 +149,7 @@ TpgwPrintDialog::TpgwPrintDialog(TComponent* owner) : TForm(owner) {
     // The hide handler runs while a modal show unwinds: nothing may escape it.
     OnHide = [this](TObject*) { SafeCall([this] { formHide(); }); };
     OpenHelpOnF1(*this, "TpgwPrintDialog");
+    MirrorForRightToLeft(*this);
 }
 
 TpgwPrintDialog::~TpgwPrintDialog() {
@@ -121,7 +164,14 @@ void TpgwPrintDialog::buildControls() {
     Label12->SetCaption(ResourceText(201));
     NameL = PlaceLabel(Label12, this, 12, 24, ResourceText(212));
     PrintersCB = list(Label12, this, 72, 20, 330);
+    PrintersCB->SetStyle(csOwnerDrawFixed);
     if (Screen().PixelsPerInch() > 96) PrintersCB->SetItemHeight(19);
+    PrintersCB->OnDrawItem = [this](TWinControl*, int index, const TRect& r, TOwnerDrawState) {
+        TCanvas& c = *PrintersCB->Canvas();
+        c.FillRect(r);
+        GetPreviewButtonImages().Draw(c, r.Left + 2, r.Top + 1, 2);
+        c.TextOut(r.Left + 24, r.Top + 1, PrintersCB->Items().Strings(index));
+    };
     PrintersCB->OnChange = [this](TObject*) { printerChanged(); };
     PropButton = PlaceControl<TButton>(Label12, this, 416, 19, 113, 25);
     PropButton->SetCaption(ResourceText(209));
@@ -183,9 +233,22 @@ void TpgwPrintDialog::buildControls() {
     PrintModeCB = list(ScaleGB, this, 12, 20, 241,
                        {ResourceText("pmDefault"), ResourceText("pmSplit"), ResourceText("pmJoin"),
                         ResourceText("pmScale")});
+    PrintModeCB->SetStyle(csOwnerDrawFixed);
+    PrintModeCB->SetItemHeight(34);
+    // The box shows the chosen mode's picture whole.
+    PrintModeCB->SetHeight(40);
+    PrintModeIL = new TImageList(this);
+    PrintModeIL->SetSize(64, 32);
+    PrintModeIL->AddMasked(printModePictures(), clFuchsia);
+    PrintModeCB->OnDrawItem = [this](TWinControl*, int index, const TRect& r, TOwnerDrawState) {
+        TCanvas& c = *PrintModeCB->Canvas();
+        c.FillRect(r);
+        PrintModeIL->Draw(c, r.Left + 2, r.Top + 1, index);
+        c.TextOut(r.Left + 74, r.Top + 10, PrintModeCB->Items().Strings(index));
+    };
     PrintModeCB->OnChange = [this](TObject*) { printModeChanged(); };
-    PagSizeL = PlaceLabel(ScaleGB, this, 12, 52, ResourceText(214));
-    PagPageSizeCB = list(ScaleGB, this, 12, 70, 241);
+    PagSizeL = PlaceLabel(ScaleGB, this, 12, 62, ResourceText(214));
+    PagPageSizeCB = list(ScaleGB, this, 12, 78, 241);
 
     OtherGB = PlaceControl<TGroupBox>(this, this, 284, 206, 265, 105);
     OtherGB->SetCaption(ResourceText(207));

@@ -14,6 +14,7 @@ class TComboBox;
 class TCustomControl;
 class TEdit;
 class TGroupBox;
+class TImageList;
 class TLabel;
 class TRadioButton;
 class TSaveDialog;
@@ -59,7 +60,9 @@ public:
     TCheckBox* CollateCB = nullptr;
     TCustomControl* CopiesPB = nullptr;
     TGroupBox* ScaleGB = nullptr;
+    // Each mode as a picture beside its name, PrintModeIL's picture of the same number.
     TComboBox* PrintModeCB = nullptr;
+    TImageList* PrintModeIL = nullptr;
     TLabel* PagSizeL = nullptr;
     TComboBox* PagPageSizeCB = nullptr;
     TGroupBox* OtherGB = nullptr;

@@ -195,6 +195,7 @@ void TpgwPrnInit::FormCreate() {
     ComboBox1->SetItemIndex(export_->PrinterTypeIndex());
     showPrinterType();
     Localize();
+    MirrorForRightToLeft(*this);
 }
 
 void TpgwPrnInit::Localize() {

@@ -11,17 +11,17 @@
 void RegisterObjectsModule() {
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwCross", RegisterCrossViewClasses,
                    UnregisterCrossViewClasses);
-    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwCrossRTTI", RegisterCrossViewBinding,
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwCrossRTTI", RegisterCrossViewBinding,
                    UnregisterCrossViewBinding);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwRich", RegisterRichViewClasses);
-    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwRichRTTI", RegisterRichViewBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwRichRTTI", RegisterRichViewBinding);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwOLE", RegisterOLEViewClasses,
                    UnregisterOLEViewClasses);
-    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwOLERTTI", RegisterOLEViewBinding,
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwOLERTTI", RegisterOLEViewBinding,
                    UnregisterOLEViewBinding);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwGradient", RegisterGradientViewClasses,
                    UnregisterGradientViewClasses);
-    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwGradientRTTI", RegisterGradientViewBinding,
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwGradientRTTI", RegisterGradientViewBinding,
                    UnregisterGradientViewBinding);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwUnicodeCtrls",
                    RegisterUnicodeControlClasses);

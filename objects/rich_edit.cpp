@@ -471,6 +471,8 @@ void TRichEditStrings::SetText(std::string_view text) {
         throw;
     }
     d.OnChange = std::move(onChange);
+    // Not a change to report, but the height the text needs may be another.
+    if (control_->OnResizeRequest) control_->requestResize(false);
 }
 
 void TRichEditStrings::SetUpdateState(bool updating) {
@@ -572,6 +574,23 @@ TQvCustomRichEdit::~TQvCustomRichEdit() {
 
 void TQvCustomRichEdit::DocumentChanged() {
     if (OnChange) OnChange(this);
+    // Laying the whole text out costs: only a listener is told that the height changed.
+    if (OnResizeRequest) requestResize(false);
+}
+
+void TQvCustomRichEdit::RequestResize() {
+    requestResize(true);
+}
+
+void TQvCustomRichEdit::requestResize(bool always) {
+    const TRect margins = EditMargins();
+    const int width = std::max(1, ClientWidth() - margins.Left - margins.Right);
+    TRichFormatRange range;
+    range.Rect = {0, 0, width * 1440 / 96, 1440 * 100000};
+    const int height = (document_->FormatRange(range).BottomTwips * 96 + 1439) / 1440;
+    if (!always && height == requestedHeight_) return;
+    requestedHeight_ = height;
+    DoResizeRequest(Bounds(margins.Left, margins.Top, width, height));
 }
 
 void TQvCustomRichEdit::DocumentSelectionChanged() {
@@ -909,11 +928,19 @@ void TQvCustomRichEdit::Print(const std::string& caption) {
     TpgwCustomPrinter* printer = printers ? printers->Printer() : nullptr;
     if (!printer) return;
     printer->SetTitle(caption);
-    // The printable part of the page, in twips.
+    // The page rectangle in twips, or the printable part of the page without one.
     const auto twips = [](double mm) { return static_cast<int>(std::lround(mm * 1440 / 25.4)); };
-    const TRect page{
-        0, 0, twips(printer->PaperWidth() - printer->LeftMargin() - printer->RightMargin()),
-        twips(printer->PaperHeight() - printer->TopMargin() - printer->BottomMargin())};
+    const TPoint dpi = printer->DPI();
+    const auto fromDevice = [](int units, int perInch) {
+        return static_cast<int>(std::lround(static_cast<double>(units) * 1440 / perInch));
+    };
+    const TRect page =
+        pageRect_.IsEmpty() || dpi.X <= 0 || dpi.Y <= 0
+            ? TRect{0, 0,
+                    twips(printer->PaperWidth() - printer->LeftMargin() - printer->RightMargin()),
+                    twips(printer->PaperHeight() - printer->TopMargin() - printer->BottomMargin())}
+            : TRect{fromDevice(pageRect_.Left, dpi.X), fromDevice(pageRect_.Top, dpi.Y),
+                    fromDevice(pageRect_.Right, dpi.X), fromDevice(pageRect_.Bottom, dpi.Y)};
     printer->BeginDoc();
     try {
         const int length = document_->Length();
@@ -922,8 +949,8 @@ void TQvCustomRichEdit::Print(const std::string& caption) {
             printer->BeginPage();
             TRichFormatRange range;
             range.Target = printer->Canvas();
-            range.DpiX = printer->DPI().X;
-            range.DpiY = printer->DPI().Y;
+            range.DpiX = dpi.X;
+            range.DpiY = dpi.Y;
             range.Rect = page;
             range.FirstChar = next;
             const TRichFormatResult r = document_->FormatRange(range);

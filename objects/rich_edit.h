@@ -269,9 +269,15 @@ public:
     // The dialog "<type> Properties" for the selected object; true when it ends with OK.
     bool ShowObjectProperties();
 
-    // Prints the whole text through the current printer, page after page; Caption titles the
-    // print job.
+    // Prints the whole text through the current printer, page after page, inside PageRect
+    // (printer pixels from the printable area's corner; empty: the whole printable area);
+    // Caption titles the print job.
     virtual void Print(const std::string& caption);
+    const TRect& PageRect() const { return pageRect_; }
+    void SetPageRect(const TRect& value) { pageRect_ = value; }
+    // Asks for the size the text needs: OnResizeRequest hears the formatting rectangle with the
+    // height of the whole text. It hears it by itself whenever an edit changes that height.
+    void RequestResize();
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelectionChange;
@@ -314,6 +320,7 @@ private:
     void replaceTyped(std::u16string_view text);
     // Replacement made by the line list itself: never undoable.
     bool internalReplace(std::u16string_view text);
+    void requestResize(bool always);
 
     TRichDocument* const document_;
     TQvTextAttributes selAttributes_, defAttributes_, wordAttributes_;
@@ -329,6 +336,8 @@ private:
     // hands the editor committed text alone; a glyph the face lacks is drawn from a fallback face.
     TRichLangOptions langOptions_ = 1u << rlAutoFont;
     std::string title_;
+    TRect pageRect_;
+    int requestedHeight_ = -1; // the height last asked for, in pixels
     int linkStart_ = -1, linkEnd_ = -1;
     std::unique_ptr<TPopupMenu> verbMenu_;
     std::vector<TMenuItem*> addedItems_;

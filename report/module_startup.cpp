@@ -7,12 +7,6 @@
 
 #include "platform/core/persistent.h"
 #include "platform/ui/form.h"
-#include "script/classes_binding.h"
-#include "script/ini_binding.h"
-#include "script/sys_functions.h"
-#include "script_ui/dialogs_binding.h"
-#include "script_ui/forms_binding.h"
-#include "script_ui/graphics_binding.h"
 #include "report/component.h"
 #include "report/data_set.h"
 #include "report/dmp_class.h"
@@ -20,11 +14,18 @@
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
-#include "report/script_binding.h"
 #include "report/resources.h"
+#include "report/script_binding.h"
 #include "report/styles.h"
 #include "report/variables.h"
 #include "report/view.h"
+#include "script/classes_binding.h"
+#include "script/ini_binding.h"
+#include "script/runtime.h"
+#include "script/sys_functions.h"
+#include "script_ui/dialogs_binding.h"
+#include "script_ui/forms_binding.h"
+#include "script_ui/graphics_binding.h"
 
 namespace {
 
@@ -85,21 +86,25 @@ void StartModules() {
                    ObjectModelShutdown);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwDMPClass", RegisterDMPClasses,
                    UnregisterDMPClasses);
-    // The built-ins come first in every script, then the class, INI, graphics, controls,
-    // dialogs and report bindings.
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_isysfunctions", ksRegisterSysFunctions,
-                   ksUnregisterSysFunctions);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iclassesrtti", ksRegisterClassesBinding,
-                   ksUnregisterClassesBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iinirtti", ksRegisterIniBinding,
+    // Every script makes its host modules in the order their bindings start: the built-ins
+    // (which open the module list; it is freed when they stop, after every binding), then INI
+    // files, classes, dialogs, graphics, forms and the report; the extra report objects,
+    // database access and charts follow in stages of their own.
+    RegisterModule(TpgwModuleStage::ScriptEngine, "ks_isysfunctions", ksRegisterSysFunctions, [] {
+        ksUnregisterSysFunctions();
+        ksFinalizeHostModuleList();
+    });
+    RegisterModule(TpgwModuleStage::ScriptEngine, "ks_iinirtti", ksRegisterIniBinding,
                    ksUnregisterIniBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_igraphicsrtti", ksRegisterGraphicsBinding,
-                   ksUnregisterGraphicsBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iformsrtti", ksRegisterFormsBinding,
-                   ksUnregisterFormsBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_idialogsrtti", ksRegisterDialogsBinding,
+    RegisterModule(TpgwModuleStage::ScriptEngine, "ks_iclassesrtti", ksRegisterClassesBinding,
+                   ksUnregisterClassesBinding);
+    RegisterModule(TpgwModuleStage::ScriptEngine, "ks_idialogsrtti", ksRegisterDialogsBinding,
                    ksUnregisterDialogsBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwiReport", pgwRegisterReportBinding,
+    RegisterModule(TpgwModuleStage::ScriptEngine, "ks_igraphicsrtti", ksRegisterGraphicsBinding,
+                   ksUnregisterGraphicsBinding);
+    RegisterModule(TpgwModuleStage::ScriptEngine, "ks_iformsrtti", ksRegisterFormsBinding,
+                   ksUnregisterFormsBinding);
+    RegisterModule(TpgwModuleStage::ScriptEngine, "pgwiReport", pgwRegisterReportBinding,
                    pgwUnregisterReportBinding);
     s.counter = 1;
     std::vector<const TpgwModuleEntry*> pending;

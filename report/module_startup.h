@@ -18,7 +18,10 @@ enum class TpgwModuleStage : int {
     DesignerEditors = 10,  // the standard report objects, basic component and property editors
     ObjectClasses = 20,    // extra report objects, database components, the chart object
     ComponentEditors = 30, // each component editor
-    ScriptBindings = 40,   // binding classes with the script engine
+    ScriptEngine = 35,     // the interpreter with its own bindings and the report's
+    ScriptBindings = 40,   // the bindings of the extra report objects
+    DataBindings = 41,     // the bindings of database access
+    ChartBindings = 42,    // the bindings of charts
     ScriptLanguages = 50,  // the grammars
     Designer = 60,         // the designer class of the report
     StringTables = 70,     // localised string tables of the other modules

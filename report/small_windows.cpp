@@ -8,8 +8,10 @@
 #include "platform/graphics/font.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/custom_control.h"
 #include "platform/ui/desktop_services.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/system_profile.h"
 #include "report/component.h"
@@ -46,15 +48,30 @@ TpgwInheritPrompt& inheritPromptSlot() {
 }
 
 TpgwHelpLauncher& helpLauncherSlot() {
-    static TpgwHelpLauncher launcher = [](const std::string& file, const std::string&) {
+    static TpgwHelpLauncher launcher = [](const std::string& file, const std::string& topic) {
+        // The desktop's handler takes the file alone; a viewer that takes the topic too opens
+        // the file at it.
+        const std::vector<std::string> viewer = HelpViewerCommand(file, topic);
+        if (!viewer.empty() && LaunchProgram(viewer)) return true;
         return OpenWithDesktop(file);
     };
     return launcher;
 }
 
-// Laid out for left-to-right reading: mirrored where the system reads right to left.
-void mirrorForRightToLeft(TForm& form) {
-    if (SystemProfile().RightToLeftReading) form.FlipChildren(true);
+// The picture of the inheritance question: a yellow warning triangle with an exclamation mark,
+// 32 x 32, on the mask colour.
+TBitmap warningSign() {
+    TBitmap bitmap(32, 32);
+    TCanvas& c = bitmap.Canvas();
+    c.Brush().SetColor(clFuchsia);
+    c.FillRect(Rect(0, 0, 32, 32));
+    c.Pen().SetColor(clBlack);
+    c.Brush().SetColor(clYellow);
+    c.Polygon({{16, 2}, {30, 29}, {2, 29}});
+    c.Brush().SetColor(clBlack);
+    c.FillRect(Rect(15, 11, 18, 22));
+    c.FillRect(Rect(15, 24, 18, 27));
+    return bitmap;
 }
 
 } // namespace
@@ -96,7 +113,7 @@ TpgwProgress::TpgwProgress(TComponent* owner) : TForm(owner) {
     dragBy(*panel_);
     dragBy(*LMessage);
     dragBy(*Bar);
-    mirrorForRightToLeft(*this);
+    MirrorForRightToLeft(*this);
 }
 
 void TpgwProgress::dragBy(TControl& handle) {
@@ -224,7 +241,7 @@ TpgwPasswordForm::TpgwPasswordForm(TComponent* owner) : TForm(owner) {
     OkB->SetDefault(true);
     CancelB = makeButton(this, this, 162, 80, 2, mrCancel);
     CancelB->SetCancel(true);
-    mirrorForRightToLeft(*this);
+    MirrorForRightToLeft(*this);
 }
 
 TpgwPasswordForm::~TpgwPasswordForm() = default;
@@ -265,9 +282,19 @@ TpgwInheritErrorForm::TpgwInheritErrorForm(TComponent* owner) : TForm(owner) {
     SetClientWidth(329);
     SetClientHeight(157);
     SetCaption(text(6000));
-    PaintBox1 = new TImage(this);
+    ImageList1 = new TImageList(this);
+    ImageList1->SetSize(32, 32);
+    ImageList1->AddMasked(warningSign(), clFuchsia);
+    PaintBox1 = new TCustomControl(this);
     PaintBox1->SetParent(this);
     PaintBox1->SetBounds(12, 12, 32, 32);
+    PaintBox1->OnPaint = [this](TObject*) {
+        TCanvas& c = *PaintBox1->Canvas();
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(PaintBox1->Color());
+        c.FillRect(Rect(0, 0, 32, 32));
+        ImageList1->Draw(c, 0, 0, 0);
+    };
     MessageL = new TLabel(this);
     MessageL->SetParent(this);
     MessageL->SetAutoSize(false);
@@ -287,7 +314,7 @@ TpgwInheritErrorForm::TpgwInheritErrorForm(TComponent* owner) : TForm(owner) {
     OkB->SetDefault(true);
     CancelB = makeButton(this, this, 242, 122, 2, mrCancel);
     CancelB->SetCancel(true);
-    mirrorForRightToLeft(*this);
+    MirrorForRightToLeft(*this);
 }
 
 TpgwInheritErrorForm::~TpgwInheritErrorForm() = default;
@@ -303,6 +330,10 @@ TpgwInheritChoice AskInheritConflict() {
     return prompt ? prompt() : TpgwInheritChoice::Cancel;
 }
 
+void MirrorForRightToLeft(TForm& form) {
+    if (SystemProfile().RightToLeftReading) form.FlipChildren(true);
+}
+
 // ---- help --------------------------------------------------------------------------------------
 
 bool OpenWithDesktop(const std::string& target) {
@@ -313,6 +344,13 @@ TpgwHelpLauncher SetHelpLauncher(TpgwHelpLauncher launcher) {
     TpgwHelpLauncher previous = std::move(helpLauncherSlot());
     helpLauncherSlot() = std::move(launcher);
     return previous;
+}
+
+std::vector<std::string> HelpViewerCommand(const std::string& file, const std::string& topic) {
+    if (topic.empty()) return {};
+    const std::string viewer = FindProgramOnPath("kchmviewer");
+    if (viewer.empty()) return {};
+    return {viewer, "-showPage", topic, file};
 }
 
 bool ShowHelpFile(const std::string& address) {

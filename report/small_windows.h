@@ -13,8 +13,10 @@
 #include "platform/ui/form.h"
 
 class TButton;
+class TCustomControl;
 class TEdit;
 class TImage;
+class TImageList;
 class TLabel;
 class TPanel;
 class TProgressBar;
@@ -112,7 +114,10 @@ public:
     ~TpgwInheritErrorForm() override;
 
     TLabel* MessageL = nullptr;
-    TImage* PaintBox1 = nullptr;
+    // A 32 x 32 square in its own colour with the first picture of ImageList1 (a warning
+    // sign) at its top-left corner.
+    TCustomControl* PaintBox1 = nullptr;
+    TImageList* ImageList1 = nullptr;
     TRadioButton* DeleteRB = nullptr;
     TRadioButton* RenameRB = nullptr;
     TButton* OkB = nullptr;
@@ -131,12 +136,21 @@ TpgwInheritChoice AskInheritConflict();
 // later tells the failure handler in force (TScopedOpenFailureHandler), by default the user.
 bool OpenWithDesktop(const std::string& target);
 
+// A window laid out for left-to-right reading mirrors its controls where the system reads right
+// to left (TWinControl::FlipChildren); call it once the controls are placed.
+void MirrorForRightToLeft(TForm& form);
+
 // Help. The compiled help file has no viewer of its own here: the desktop's handler for the
 // file opens it when there is one (xdg-open), else the user is told. The address keeps its
 // topic ("file::/topic.htm") for viewers that can use it.
 using TpgwHelpLauncher = std::function<bool(const std::string& file, const std::string& topic)>;
-// The default runs xdg-open on the file; returns the launcher it replaces.
+// The default opens the file at the topic in a help viewer that takes a topic on its command
+// line (HelpViewerCommand), else hands the file alone to the desktop (xdg-open); returns the
+// launcher it replaces.
 TpgwHelpLauncher SetHelpLauncher(TpgwHelpLauncher launcher);
+// The command that opens file at topic: a viewer on PATH that takes the topic ("kchmviewer
+// -showPage TOPIC FILE"); empty without a topic or without such a viewer.
+std::vector<std::string> HelpViewerCommand(const std::string& file, const std::string& topic);
 // Whether a viewer took the address; otherwise an information box says why.
 bool ShowHelpFile(const std::string& address);
 // The help of a window class (TpgwResources::HelpAddress).

@@ -159,6 +159,12 @@ void ksUnregisterHostModule(const std::string& name) {
             l.end());
 }
 
+void ksInitializeHostModuleList() {
+    ModuleListState& s = State();
+    s.finalized = false;
+    (void)HostModuleList();
+}
+
 void ksFinalizeHostModuleList() {
     ModuleListState& s = State();
     s.list.reset();

@@ -129,5 +129,7 @@ std::vector<TksHostModuleEntry>* HostModuleList();
 // atFront puts it before the others (the built-ins every script gets first).
 void ksRegisterHostModule(std::string name, TksRTTIModuleClass create, bool atFront = false);
 void ksUnregisterHostModule(const std::string& name);
-// Frees the list; HostModuleList answers nullptr from then on.
+// The interpreter's own start: the list is made anew (after a finalisation too).
+void ksInitializeHostModuleList();
+// Frees the list; HostModuleList answers nullptr from then on, until the next initialisation.
 void ksFinalizeHostModuleList();

@@ -33,6 +33,18 @@ void TksScript::RegisterProperties(TClassBuilder<TksScript>& b) {
             if (value) s.SetLines(*value);
         });
     b.Add("SyntaxType", &TksScript::SyntaxType, &TksScript::SetSyntaxType);
+    using TUnitTextEvent = decltype(TksCompileContext::OnGetUnit);
+    b.Add("OnGetILUnit", DefineMethodType("TksGetUnitEvent"), &TksScript::OnGetILUnit,
+          &TksScript::OnGetILUnit);
+    // The source-text hook lives in the compile context, which the parser also serves alone.
+    b.Add(
+        "OnGetUnit", DefineMethodType("TksGetUnitEvent"),
+        [](TksScript& s) -> TUnitTextEvent { return s.OnGetUnit; },
+        [](TksScript& s, TUnitTextEvent handler) { s.OnGetUnit = std::move(handler); });
+    b.Add("OnRunLine", DefineMethodType("TksRunLineEvent"), &TksScript::OnRunLine,
+          &TksScript::OnRunLine);
+    b.Add("OnGetVarValue", DefineMethodType("TksGetVariableValueEvent"), &TksScript::OnGetVarValue,
+          &TksScript::OnGetVarValue);
 }
 
 TksScript* TksScript::Root() {

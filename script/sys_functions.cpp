@@ -316,6 +316,8 @@ TksShowMessageHandler ksSetShowMessageHandler(TksShowMessageHandler handler) {
 }
 
 void ksRegisterSysFunctions() {
+    // The built-ins are the interpreter's own: they open the list every binding joins.
+    ksInitializeHostModuleList();
     ksRegisterHostModule(
         kSysModuleName,
         [](TksScript* script) { return std::unique_ptr<TksRTTIModule>(new TksSysFunctions(script)); },

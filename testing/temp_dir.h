@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/safe_file.h"
@@ -28,6 +29,15 @@ public:
     // the sanitizers, and tests read pictures and documents of several.
     static std::string ReadAll(const std::string& fileName) {
         std::ifstream in(fileName, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return std::move(out).str();
+    }
+    // A checked-in fixture: a file that cannot be opened fails the test that asked for it, by
+    // name, before anything indexes its empty contents.
+    static std::string ReadFixture(const std::string& fileName) {
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) throw std::runtime_error("test fixture cannot be read: " + fileName);
         std::ostringstream out;
         out << in.rdbuf();
         return std::move(out).str();

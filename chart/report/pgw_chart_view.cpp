@@ -572,8 +572,8 @@ void RegisterChartModule() {
                    UnregisterChartViewClasses);
     RegisterModule(TpgwModuleStage::ChartSeries, "vexChart", InitializeChartLibrary,
                    FinalizeChartLibrary);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_ichartrtti", ksRegisterChartBinding,
+    RegisterModule(TpgwModuleStage::ChartBindings, "ks_ichartrtti", ksRegisterChartBinding,
                    ksUnregisterChartBinding);
-    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwChartRTTI", RegisterChartViewBinding,
+    RegisterModule(TpgwModuleStage::ChartBindings, "pgwChartRTTI", RegisterChartViewBinding,
                    UnregisterChartViewBinding);
 }

@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/controls_module.h"
 #include "controls/ox_ex_controls.h"
 #include "controls/ox_ex_mask.h"
 #include "controls/ox_oxcore_utils.h"
+#include "controls/ox_oxlib_utils.h"
 #include "controls/ox_themes.h"
 #include "controls/ox_types.h"
 #include "controls/tests/paint_test_support.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/hints.h"
 #include "platform/ui/system_profile.h"
@@ -289,6 +294,52 @@ TEST_F(OxBasesTest, EraseThroughParentFillsWithTheParentsColourShiftedAndClipped
     TOxExGraphicControl orphan(nullptr);
     EraseThroughParent(orphan, canvas); // nothing to erase with, nothing happens
     EXPECT_EQ(pixel(canvas.ToImage(), 2, 2), clWhite);
+}
+
+// The parent's erase is its own background painting, not just its colour: a parent painted in
+// two bands shows both, each where it lies behind the control, and the parent's tools do not
+// stay on the caller's canvas.
+TEST_F(OxBasesTest, EraseThroughParentShowsTheParentsOwnBackground) {
+    class TBandedPanel : public TPanel {
+    public:
+        using TPanel::TPanel;
+        void PaintBackground(TCanvas& c, const TRect& r) override {
+            c.Brush().SetColor(clBlue);
+            c.Pen().SetColor(clLime);
+            c.FillRect(Rect(0, 0, r.Width(), r.Height()));
+            c.Brush().SetColor(clRed);
+            c.FillRect(Rect(0, 0, 40 - r.Left, r.Height())); // left of x 40 of the parent
+        }
+    };
+    auto* banded = new TBandedPanel(&form);
+    banded->SetParent(&form);
+    banded->SetBounds(0, 0, 100, 60);
+    for (const int left : {30, 10}) {
+        SCOPED_TRACE(left);
+        auto* graphic = new TOxExGraphicControl(&form);
+        graphic->SetParent(banded);
+        graphic->SetBounds(left, 10, 20, 20);
+        TRasterCanvas canvas(20, 20);
+        canvas.Brush().SetColor(clWhite);
+        canvas.Pen().SetColor(clBlack);
+        canvas.FillRect(Rect(0, 0, 20, 20));
+        EraseThroughParent(*graphic, canvas);
+        const int redUpTo = 40 - left; // canvas columns left of this are red
+        EXPECT_EQ(pixel(canvas.ToImage(), std::min(redUpTo, 20) - 1, 5), clRed);
+        if (redUpTo < 20) EXPECT_EQ(pixel(canvas.ToImage(), redUpTo, 5), clBlue);
+        EXPECT_EQ(canvas.Brush().Color(), clWhite);
+        EXPECT_EQ(canvas.Pen().Color(), clBlack);
+    }
+}
+
+// The library's drag cursor numbers show the screen's drag cursors once the library started.
+TEST(OxCursors, DragNumbersShowTheScreensDragCursors) {
+    RegisterControlsModule();
+    EXPECT_EQ(Screen().ShownAs(crOxMultiDrag), crMultiDrag);
+    EXPECT_EQ(Screen().ShownAs(crOxDrag), crDrag);
+    EXPECT_EQ(Screen().ShownAs(crOxMultiDrag2), crMultiDrag);
+    EXPECT_EQ(Screen().ShownAs(crOxMultiDrag3), crMultiDrag);
+    EXPECT_EQ(Screen().ShownAs(372), 372);
 }
 
 // ---- helpers

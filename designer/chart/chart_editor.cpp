@@ -301,6 +301,7 @@ void TpgwChartEditorForm::build() {
             text = p.State().Nodes[static_cast<std::size_t>(index)];
         // The tree takes the text after this event; the other nodes are already right.
     };
+    dialog_build::mirrorForRightToLeft(*this);
 }
 
 void TpgwChartEditorForm::act(const std::function<void()>& action) {

@@ -114,7 +114,7 @@ inline void takeDesignerIcon(TForm& form, TpgwCustomDesigner* designer) {
 
 // Where the system reads right to left, a dialog laid out left to right mirrors its controls.
 inline void mirrorForRightToLeft(TForm& form) {
-    if (SystemProfile().RightToLeftReading) form.FlipChildren(true);
+    MirrorForRightToLeft(form);
 }
 
 } // namespace dialog_build

@@ -77,6 +77,7 @@ TpgwEvaluateForm::TpgwEvaluateForm(TComponent* owner, bool watchInput)
     };
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     OnShow = [this](TObject* s) { FormShow(s); };
+    mirrorForRightToLeft(*this);
 }
 
 TpgwEvaluateForm::~TpgwEvaluateForm() {

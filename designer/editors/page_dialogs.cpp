@@ -188,6 +188,7 @@ TpgwPageEditorForm::TpgwPageEditorForm(TpgwDesignerForm* designer)
     UpDown1->OnClick = [this](TObject* s, TUDBtnType b) { UpDown1Click(s, b); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnHide = [this](TObject* s) { FormHide(s); };
+    mirrorForRightToLeft(*this);
 }
 
 TpgwPageEditorForm::~TpgwPageEditorForm() {
@@ -417,6 +418,7 @@ TpgwDataBandEditorForm::TpgwDataBandEditorForm(TComponent* owner) : TForm(owner)
         DatasetsLBDrawItem(c, i, r, s);
     };
     OnShow = [this](TObject* s) { FormShow(s); };
+    mirrorForRightToLeft(*this);
 }
 
 TpgwDataBandEditorForm::~TpgwDataBandEditorForm() {
@@ -502,6 +504,7 @@ TpgwGroupEditorForm::TpgwGroupEditorForm(TComponent* owner, TpgwCustomDesigner* 
     ExpressionE->OnButtonClick = [this](TObject* s) { ExpressionEButtonClick(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     DataFieldRBClick();
+    mirrorForRightToLeft(*this);
 }
 
 TpgwGroupEditorForm::~TpgwGroupEditorForm() {
@@ -618,6 +621,7 @@ TpgwStringsEditorForm::TpgwStringsEditorForm(TComponent* owner) : TForm(owner) {
     Memo->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) {
         MemoKeyDown(s, k, sh);
     };
+    mirrorForRightToLeft(*this);
 }
 
 TpgwStringsEditorForm::~TpgwStringsEditorForm() = default;

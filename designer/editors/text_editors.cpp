@@ -123,6 +123,7 @@ TpgwFormatEditorForm::TpgwFormatEditorForm(TComponent* owner)
     SeparatorE->SetName("SeparatorE");
     okCancel(this, OkB, CancelB, 218, 228);
     helpOnF1(this);
+    mirrorForRightToLeft(*this);
 
     for (const char* key : kCategoryKeys)
         CategoryLB->Items().Add(text(key));
@@ -241,6 +242,7 @@ TpgwHighlightEditorForm::TpgwHighlightEditorForm(TComponent* owner) : TForm(owne
     ColorDialog1 = new TColorDialog(this);
     okCancel(this, OkB, CancelB, 149, 194);
     helpOnF1(this);
+    mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { LoadControls(); };
     OnHide = [this](TObject*) { hideStep(); };
 }
@@ -403,6 +405,7 @@ TpgwSysMemoEditorForm::TpgwSysMemoEditorForm(TComponent* owner, TpgwCustomDesign
     TextE->SetName("TextE");
     okCancel(this, OkB, CancelB, 161, 352);
     helpOnF1(this);
+    mirrorForRightToLeft(*this);
 
     auto refresh = [this](TObject*) { UpdateSample(); };
     for (TRadioButton* rb : {SysVariableRB, AggregateRB, TextRB})
@@ -622,6 +625,15 @@ void TpgwMemoEditorForm::FormShow() {
     textM_->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
         TextKeyDown(key, shift);
     };
+    const int bottom = ClientHeight() - 4;
+    CancelB->SetBounds(ClientWidth() - 4 - CancelB->Width(), bottom - CancelB->Height(),
+                       CancelB->Width(), CancelB->Height());
+    OkB->SetBounds(CancelB->Left() - 6 - OkB->Width(), CancelB->Top(), OkB->Width(), OkB->Height());
+    PageControl1->SetBounds(8, 8, ClientWidth() - 16, CancelB->Top() - 8 - 8);
+    PageControl1->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop) | AnchorBit(akRight) |
+                             AnchorBit(akBottom));
+    // Mirrored once laid out; the format and highlight pages come mirrored by their own dialogs.
+    mirrorForRightToLeft(*this);
 
     formatEditor_ = new TpgwFormatEditorForm(this);
     formatEditor_->Format().Assign(memo_->DisplayFormat());
@@ -652,13 +664,6 @@ void TpgwMemoEditorForm::FormShow() {
     textM_->SetText(memo_->Text());
     textM_->SetSelStart(0);
 
-    const int bottom = ClientHeight() - 4;
-    CancelB->SetBounds(ClientWidth() - 4 - CancelB->Width(), bottom - CancelB->Height(),
-                       CancelB->Width(), CancelB->Height());
-    OkB->SetBounds(CancelB->Left() - 6 - OkB->Width(), CancelB->Top(), OkB->Width(), OkB->Height());
-    PageControl1->SetBounds(8, 8, ClientWidth() - 16, CancelB->Top() - 8 - 8);
-    PageControl1->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop) | AnchorBit(akRight) |
-                             AnchorBit(akBottom));
     SetActiveControl(textM_);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
@@ -207,8 +208,8 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
               executable1 = form->CodeWindow->IsRunLine(1);
               watches = WatchLines();
               form->EvaluateBClick(form->EvaluateB);
-              for (TAction* a : {form->NewReportCmd, form->OpenCmd, form->UndoCmd, form->PreviewCmd,
-                                 form->NewPageCmd, form->NewDialogCmd})
+              for (TAction* a : {form->NewReportCmd, form->OpenCmd, form->UndoCmd, form->NewPageCmd,
+                                 form->NewDialogCmd})
                   enabled.push_back(a->Enabled());
               closable = form->CloseQuery();
               form->RunScriptBClick(form->RunScriptB);
@@ -220,7 +221,7 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
     EXPECT_FALSE(executable1);
     EXPECT_EQ(watches, std::vector<std::string>{"i: 1"});
     EXPECT_EQ(evaluated, "1");
-    EXPECT_EQ(enabled, std::vector<bool>(6, false));
+    EXPECT_EQ(enabled, std::vector<bool>(5, false));
     EXPECT_FALSE(closable);
 
     // Afterwards: no marks, the commands back, the breakpoint kept.
@@ -321,6 +322,30 @@ TEST_F(DesignerDebug, StepFromIdleStopsAtTheFirstStatementWithOrWithoutBreakpoin
     stops.clear();
     Debug(form->RunScriptB, {[&] { form->RunScriptBClick(form->RunScriptB); }});
     EXPECT_EQ(stops, std::vector<int>{5});
+}
+
+// Ctrl+P, the preview's key, lets a paused run go on as Run does: to the next breakpoint, not
+// to the next line, whether the pause came from a breakpoint or from a step.
+TEST_F(DesignerDebug, CtrlPWhilePausedRunsOnToTheNextBreakpoint) {
+    form->CodeWindow->AddBreakpoint(6, "");
+    const auto ctrlP = [this] { PressKey(*form->CodeWindow, 'P', ShiftBit(ssCtrl)); };
+    const struct {
+        TObject* start;
+        int breakpoint; // 0: none more
+        std::vector<int> stops;
+    } cases[] = {{form->RunScriptB, 4, {4, 6}}, {form->StepScriptB, 0, {3, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stops.front());
+        stops.clear();
+        runs = 0;
+        if (c.breakpoint) form->CodeWindow->AddBreakpoint(c.breakpoint, "");
+        Debug(c.start, {ctrlP, ctrlP});
+        EXPECT_EQ(stops, c.stops);
+        EXPECT_EQ(extraStops, 0);
+        EXPECT_EQ(runs, 1) << "no second run starts";
+        EXPECT_TRUE(prepared) << report.Errors().Text();
+        if (c.breakpoint) form->CodeWindow->DeleteBreakpoint(c.breakpoint);
+    }
 }
 
 TEST_F(DesignerDebug, RunToCursorStopsOnceAndLeavesNoBreakpoint) {

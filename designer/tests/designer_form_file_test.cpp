@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "designer/data_tree.h"
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
-#include "designer/data_tree.h"
 #include "designer/editors/new_item_form.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
@@ -39,11 +39,13 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
+#include "report/data_set.h"
 #include "report/dialog_page.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
@@ -51,7 +53,6 @@
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
-#include "report/data_set.h"
 #include "report/report_data_sets.h"
 #include "report/small_windows.h"
 #include "report/template_formats.h"
@@ -1178,6 +1179,23 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_EQ(opened[1].rfind("mailto:", 0), 0u);
     EXPECT_EQ(opened[2].rfind("mailto:", 0), 0u);
+
+    // Where the system reads right to left the box comes mirrored: its button stands left of
+    // the middle instead of right of it.
+    for (const bool rightToLeft : {false, true}) {
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        int buttonsLeftOfMiddle = -1;
+        form->AboutBoxHook = [&](TForm& about) {
+            buttonsLeftOfMiddle = 0;
+            for (int i = 0; i < about.ControlCount(); ++i)
+                if (auto* b = dynamic_cast<TButton*>(about.Controls(i)))
+                    buttonsLeftOfMiddle += b->Left() + b->Width() / 2 < about.ClientWidth() / 2;
+        };
+        form->AboutCmd->Execute();
+        EXPECT_EQ(buttonsLeftOfMiddle, rightToLeft ? 1 : 0) << rightToLeft;
+    }
 }
 
 // Connections... sits in the View menu after Options... and opens the installed list of named

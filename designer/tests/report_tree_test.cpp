@@ -215,6 +215,13 @@ TEST_F(ReportTree, CaptionShowAndDeleteKey) {
     tree->Show();
     Application()->ProcessMessages();
     EXPECT_EQ(tree->Tree()->Items().Count(), 11);
+    // The tree fills the window without a frame of its own: its left column below the items is
+    // the window colour, where a sunken frame would draw its shadow.
+    const TRasterImage image = tree->Tree()->GrabImage();
+    ASSERT_GT(image.Height, 0);
+    const TColor window = ColorToRGB(clWindow);
+    EXPECT_EQ(image.At(0, image.Height - 2) & 0xFFFFFFu,
+              (GetRValue(window) << 16u) | (GetGValue(window) << 8u) | GetBValue(window));
 
     // Delete goes to the designer's key handling; other keys stay in the tree.
     std::vector<std::uint16_t> keys;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/png_object.h"
+#include "testing/temp_dir.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -87,8 +88,8 @@ inline std::string FixturePath(const std::string& name) {
 }
 
 inline Bytes ReadFixture(const std::string& name) {
-    std::ifstream f(FixturePath(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
+    const std::string bytes = TempDir::ReadFixture(FixturePath(name));
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 // The pixels as 0xAARRGGBB, alpha 255 everywhere for an image without alpha.

@@ -475,6 +475,30 @@ TEST(FontComboBox, ItemsShowTheMarkAndALineUnderTheRecentBlock) {
     EXPECT_GT(marked, 10);
 }
 
+// The list opens at its top while the chosen font is one of the first five (the recent block),
+// else at the chosen font; either way the choice stays until the user picks.
+TEST(FontComboBox, ListOpensAtTheTopForAChoiceAmongTheFirstFive) {
+    ScopedConfigDir config;
+    TpgwScopedFontSource fonts([] { return Fonts(kSix); });
+    Store({"Delta", "Beta"});
+    TForm form{nullptr};
+    auto* combo = new TpgwFontComboBox(&form);
+    combo->SetParent(&form);
+    combo->Reset();
+    ASSERT_EQ(combo->Items().Count(), 8);
+    form.Show();
+    for (const auto& [chosen, opensAt] : {std::pair{-1, -1}, {1, 0}, {4, 0}, {5, 5}, {7, 7}}) {
+        SCOPED_TRACE(chosen);
+        combo->SetItemIndex(chosen);
+        combo->SetDroppedDown(true);
+        Application()->ProcessMessages();
+        EXPECT_EQ(combo->ListIndex(), chosen < 0 ? 0 : opensAt);
+        EXPECT_EQ(combo->ItemIndex(), chosen);
+        combo->SetDroppedDown(false);
+        Application()->ProcessMessages();
+    }
+}
+
 TEST(FontPreview, PlacedBesideTheComboAndShowsTheSelectedFont) {
     const TRect control = Rect(100, 200, 250, 221);
     EXPECT_EQ(FontPreviewBounds(control, 1024, false), Rect(251, 221, 451, 271));
@@ -503,7 +527,7 @@ TEST(FontPreview, PlacedBesideTheComboAndShowsTheSelectedFont) {
     TpgwFontPreview* preview = combo->Preview();
     const TRect screen = combo->ScreenOfControl();
     form.Show();
-    combo->SetItemIndex(3);
+    combo->SetItemIndex(5); // below the recent block's five: the list opens at it
     struct Place {
         int left, top; // of the form
         bool upwards;
@@ -522,7 +546,7 @@ TEST(FontPreview, PlacedBesideTheComboAndShowsTheSelectedFont) {
         EXPECT_EQ(preview->BoundsRect(), FontPreviewBounds(control, screen.Right, p.upwards));
         const bool leftOfControl = preview->BoundsRect().Left < control.Left;
         EXPECT_EQ(leftOfControl, p.left > screen.Left + 10);
-        EXPECT_EQ(preview->Sample(), "Epsilon");
+        EXPECT_EQ(preview->Sample(), "Zeta");
         combo->SetDroppedDown(false);
         Application()->ProcessMessages();
         EXPECT_FALSE(preview->Visible());

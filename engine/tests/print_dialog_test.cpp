@@ -15,6 +15,8 @@
 #include "engine/printer_properties_dialog.h"
 #include "engine/printers.h"
 #include "engine/tests/modal_steps.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "report/abstract_bases.h"
 #include "report/options.h"
 #include "report/report.h"
@@ -95,6 +98,64 @@ protected:
     std::unique_ptr<TpgwPrintDialog> dialog;
     int duplex = 0;
 };
+
+// Where the system reads right to left the dialog comes mirrored: OK, right of the middle read
+// left to right, stands left of it, and the printer list right of its label.
+TEST_F(PrintDialog, MirrorsForRightToLeftReading) {
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        TpgwPrintDialog d(nullptr);
+        EXPECT_EQ(d.OkB->Left() + d.OkB->Width() / 2 < d.ClientWidth() / 2, rightToLeft);
+        EXPECT_EQ(d.PrintersCB->Left() < d.NameL->Left(), rightToLeft);
+    }
+}
+
+// The printer list draws the printer picture and the name after it; the print-mode list, 34
+// pixels a row, each mode's own picture and its name after it.
+TEST_F(PrintDialog, ThePrinterAndModeListsDrawPicturesBesideTheNames) {
+    TpgwPrintDialog d(nullptr);
+    // Pixels of one drawn row that differ from the row's background, column by column.
+    const auto inkColumns = [](TComboBox* list, int row, int width, int height) {
+        TBitmap bitmap(width, height);
+        list->PaintItem(bitmap.Canvas(), row, Rect(0, 0, width, height), 0);
+        const TColor background = bitmap.Canvas().Pixel(width - 1, height - 1);
+        std::vector<int> ink(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                ink[static_cast<std::size_t>(x)] += bitmap.Canvas().Pixel(x, y) != background;
+        return ink;
+    };
+    const auto sum = [](const std::vector<int>& ink, int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            n += ink[static_cast<std::size_t>(x)];
+        return n;
+    };
+    ASSERT_GT(d.PrintersCB->Items().Count(), 0);
+    const std::vector<int> printer = inkColumns(d.PrintersCB, 0, 330, d.PrintersCB->ItemHeight());
+    EXPECT_GT(sum(printer, 2, 18), 0) << "the picture";
+    EXPECT_EQ(sum(printer, 0, 2), 0);
+    EXPECT_GT(sum(printer, 24, 330), 0) << "the name";
+
+    EXPECT_EQ(d.PrintModeCB->ItemHeight(), 34);
+    ASSERT_EQ(d.PrintModeCB->Items().Count(), 4);
+    std::vector<std::vector<int>> pictures;
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        const std::vector<int> ink = inkColumns(d.PrintModeCB, mode, 241, 34);
+        EXPECT_GT(sum(ink, 2, 66), 0) << "the picture";
+        EXPECT_EQ(sum(ink, 66, 74), 0) << "nothing between picture and name";
+        EXPECT_GT(sum(ink, 74, 241), 0) << "the name";
+        pictures.emplace_back(ink.begin() + 2, ink.begin() + 66);
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(pictures[static_cast<std::size_t>(a)], pictures[static_cast<std::size_t>(b)])
+                << a << " and " << b << " look alike";
+}
 
 TEST_F(PrintDialog, StartsFromThePrintOptionsAndOkWritesThemBack) {
     options().SetCopies(4);

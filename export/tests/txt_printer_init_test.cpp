@@ -21,7 +21,6 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
-#include "testing/temp_dir.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_list_box.h"
@@ -30,9 +29,11 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "report/module_startup.h"
 #include "report/resources.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -208,6 +209,23 @@ protected:
     TRecordingReporter& reporter = static_cast<TRecordingReporter&>(MessageReporter());
     TpgwScopedPrinters printers{std::vector<std::string>{"Office", "Plotter", "Labels"}};
 };
+
+// Where the system reads right to left the dialog comes mirrored: OK, left of Cancel read left
+// to right, stands right of it.
+TEST_F(PrinterInitDialog, MirrorsForRightToLeftReading) {
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        bool okRightOfCancel = !rightToLeft;
+        show({[&](TpgwPrnInit& d) {
+            okRightOfCancel = d.OK->Left() > d.Cancel->Left();
+            cancel(d);
+        }});
+        EXPECT_EQ(okRightOfCancel, rightToLeft);
+    }
+}
 
 TEST_F(PrinterInitDialog, ShowsTheExportsTypeAndSwitchesAndChangesThemAsChosen) {
     filter.SetPrinterTypeIndex(kEpson);

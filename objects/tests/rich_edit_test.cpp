@@ -443,14 +443,20 @@ TEST(RichEditControl, APasteIsHeldToTheTextLimit) {
     }
 }
 
-TEST(RichEditControl, PrintingGoesPageByPageThroughThePrinterLayer) {
+// One recorded printer, "Office", current while the result lives.
+TpgwScopedPrinters OnePrinter(TRecordingPrintBackend*& recorder) {
     auto backend = std::make_unique<TRecordingPrintBackend>();
-    TRecordingPrintBackend* recorder = backend.get();
+    recorder = backend.get();
     TRecordedPrinterSetup setup;
     setup.Name = "Office";
     setup.Capabilities = StandardRecordedCapabilities();
     backend->AddPrinter(setup);
-    TpgwScopedPrinters printers{std::move(backend)};
+    return TpgwScopedPrinters{std::move(backend)};
+}
+
+TEST(RichEditControl, PrintingGoesPageByPageThroughThePrinterLayer) {
+    TRecordingPrintBackend* recorder = nullptr;
+    const TpgwScopedPrinters printers = OnePrinter(recorder);
 
     TQvRichEdit edit(nullptr);
     std::string text;
@@ -469,6 +475,89 @@ TEST(RichEditControl, PrintingGoesPageByPageThroughThePrinterLayer) {
             printed += Utf16ToUtf8(record.Text);
     EXPECT_NE(printed.find("Line 0"), std::string::npos);
     EXPECT_NE(printed.find("Line 199"), std::string::npos);
+}
+
+// A page rectangle (printer pixels) holds every printed line inside it, and a shorter one takes
+// more pages for the same text; an empty one is the whole printable area.
+TEST(RichEditControl, PrintingKeepsToThePageRectangle) {
+    TRecordingPrintBackend* recorder = nullptr;
+    const TpgwScopedPrinters printers = OnePrinter(recorder);
+    const TPoint dpi = GetPrinters()->Printer()->DPI();
+    ASSERT_GT(dpi.X, 0);
+
+    TQvRichEdit edit(nullptr);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "Line " + std::to_string(i) + "\r\n";
+    edit.SetText(text);
+    const TRect cases[] = {
+        {}, {dpi.X, dpi.Y, dpi.X * 4, dpi.Y * 4}, {dpi.X * 2, dpi.Y / 2, dpi.X * 3, dpi.Y * 2}};
+    std::vector<std::size_t> pageCounts;
+    for (const TRect& r : cases) {
+        SCOPED_TRACE(r.Top);
+        edit.SetPageRect(r);
+        recorder->Clear();
+        edit.Print("Notes");
+        ASSERT_EQ(recorder->Documents().size(), 1u);
+        const TRecordedDocument& document = recorder->Documents()[0];
+        pageCounts.push_back(document.Pages.size());
+        std::string printed;
+        for (const TRecordedPage& page : document.Pages)
+            for (const TTextRecord& record : page.Recording.TextRecords()) {
+                printed += Utf16ToUtf8(record.Text) + "\n";
+                if (r.IsEmpty()) continue;
+                EXPECT_GE(record.X, r.Left - 1) << Utf16ToUtf8(record.Text);
+                EXPECT_GE(record.Y, r.Top - 1) << Utf16ToUtf8(record.Text);
+                EXPECT_LE(record.Bounds.Bottom, r.Bottom + 1) << Utf16ToUtf8(record.Text);
+            }
+        EXPECT_NE(printed.find("Line 0"), std::string::npos);
+        EXPECT_NE(printed.find("Line 39"), std::string::npos);
+    }
+    // The text fits one page whole, three inches of it take several, an inch and a half more.
+    EXPECT_EQ(pageCounts[0], 1u);
+    EXPECT_GT(pageCounts[1], 1u);
+    EXPECT_GT(pageCounts[2], pageCounts[1]);
+}
+
+// The control asks for the height its text needs whenever an edit changes it, and only then;
+// RequestResize asks at once. The rectangle is the formatting rectangle of the text.
+TEST(RichEditControl, ResizeRequestFollowsTheTextsHeight) {
+    TQvRichEdit edit(nullptr);
+    std::vector<TRect> asked;
+    edit.OnResizeRequest = [&](TObject* sender, const TRect& r) {
+        EXPECT_EQ(sender, &edit);
+        asked.push_back(r);
+    };
+    edit.SetText("one line");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Left, 0);
+    EXPECT_EQ(asked[0].Top, 0);
+    EXPECT_EQ(asked[0].Right, edit.ClientWidth());
+    const int oneLine = asked[0].Height();
+    EXPECT_GT(oneLine, 0);
+    edit.SetSelStart(3);
+    edit.SetSelText("x"); // the same one line
+    EXPECT_EQ(asked.size(), 1u);
+    edit.SetText("one\r\ntwo\r\nthree");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_GT(asked[1].Height(), 2 * oneLine);
+    edit.SetSelStart(0);
+    edit.SetSelText("zero\r\n"); // an edit that adds a line
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_GT(asked[2].Height(), asked[1].Height());
+    // A narrower control wraps a long line: it asks for more height.
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "word ";
+    edit.SetText(text);
+    const int wide = asked.back().Height();
+    edit.SetBounds(0, 0, 60, 89);
+    edit.RequestResize();
+    EXPECT_GT(asked.back().Height(), wide);
+    EXPECT_EQ(asked.back().Right, edit.ClientWidth());
+    const std::size_t count = asked.size();
+    edit.RequestResize(); // asked, so told, even unchanged
+    EXPECT_EQ(asked.size(), count + 1);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "platform/core/properties.h"
 #include "platform/data/ado.h"
@@ -447,6 +448,8 @@ namespace {
 struct AddedCursor {
     TRasterImage image;
     TPoint hotSpot;
+    // A number that shows a predefined cursor (SetCursorAs) keeps it here, without an image.
+    std::optional<TCursor> shownAs;
 };
 
 // The predefined cursors are 0 or negative; added ones count up from 1.
@@ -470,6 +473,16 @@ void TScreen::SetCursorImage(TCursor cursor, const TRasterImage& image, TPoint h
     AddedCursors()[cursor] = {image, hotSpot};
 }
 
+void TScreen::SetCursorAs(TCursor cursor, TCursor predefined) {
+    if (cursor <= crDefault || predefined > crDefault) return;
+    AddedCursors()[cursor] = {{}, {}, predefined};
+}
+
+TCursor TScreen::ShownAs(TCursor cursor) const {
+    const auto it = AddedCursors().find(cursor);
+    return it != AddedCursors().end() && it->second.shownAs ? *it->second.shownAs : cursor;
+}
+
 void TScreen::RemoveCursor(TCursor cursor) {
     AddedCursors().erase(cursor);
 }
@@ -483,6 +496,7 @@ bool TScreen::CursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot) 
 }
 
 QCursor ToQCursor(TCursor cursor) {
+    cursor = Screen().ShownAs(cursor);
     const auto it = AddedCursors().find(cursor);
     if (it == AddedCursors().end() || it->second.image.IsEmpty()) {
         TRasterImage stock;

@@ -180,6 +180,11 @@ public:
     // Places a cursor of our own under a number the caller chose (a positive one), replacing
     // what that number showed; AddCursor never hands that number out while it is taken.
     void SetCursorImage(TCursor cursor, const TRasterImage& image, TPoint hotSpot);
+    // Makes a number of the caller's (a positive one) show a predefined cursor (0 or negative),
+    // as a control library gives its drag cursors numbers of its own; ShownAs answers what a
+    // number shows (the number itself unless it was so given).
+    void SetCursorAs(TCursor cursor, TCursor predefined);
+    TCursor ShownAs(TCursor cursor) const;
     // Forgets an added cursor; controls still showing it fall back to the arrow.
     void RemoveCursor(TCursor cursor);
     // The image and active point of an added cursor; false for any other number.

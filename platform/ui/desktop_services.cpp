@@ -100,6 +100,10 @@ struct LaunchWatch : std::enable_shared_from_this<LaunchWatch> {
 
 } // namespace
 
+std::string FindProgramOnPath(const std::string& name) {
+    return findOnPath(name);
+}
+
 bool LaunchWithDesktop(const std::string& target) {
     const std::string program = findOnPath("xdg-open");
     if (program.empty()) return false;
@@ -118,7 +122,7 @@ bool LaunchWithDesktop(const std::string& target) {
 
 namespace {
 
-// Reaps a sound player once it ends, so none lingers as a zombie.
+// Reaps a started program (a sound player, a viewer) once it ends, so none lingers as a zombie.
 struct PlayerWatch : std::enable_shared_from_this<PlayerWatch> {
     pid_t pid = 0;
     TTickTimerId timer = 0;
@@ -135,6 +139,21 @@ struct PlayerWatch : std::enable_shared_from_this<PlayerWatch> {
 };
 
 } // namespace
+
+bool LaunchProgram(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    auto watch = std::make_shared<PlayerWatch>();
+    watch->pid = pid;
+    watch->Start();
+    return true;
+}
 
 bool HasDesktopSoundPlayer() {
     return !findOnPath("canberra-gtk-play").empty();

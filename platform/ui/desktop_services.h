@@ -50,6 +50,11 @@ using TOpenFailureHandler = std::function<void(const std::string& target)>;
 // up, however late, the failure handler in force at the launch hears it from the event loop.
 // Nothing here waits, so the window never freezes on a slow desktop.
 bool LaunchWithDesktop(const std::string& target);
+// The first executable of that name on PATH, or "".
+std::string FindProgramOnPath(const std::string& name);
+// Starts a program with its arguments (argv[0] a path) and returns at once: false when it
+// cannot be started. Its end is collected; nothing is told of how it went.
+bool LaunchProgram(const std::vector<std::string>& argv);
 
 // While alive, launches started report their late failure to handler (the latest scope wins);
 // outside every scope the user is told in a warning box that names the file. With an owner the

@@ -500,6 +500,12 @@ public:
     // places something with its list does so here.
     virtual void DropDown();
     virtual void CloseUp();
+    // The open list's highlighted row (-1 none, or while the list is closed); moving it leaves
+    // ItemIndex alone until the user picks. Opening the list highlights ItemIndex's row, after
+    // which ListShown runs.
+    int ListIndex() const;
+    void SetListIndex(int row);
+    virtual void ListShown() {}
 
     // A box that paints its own face (frame, button, the area around the edit) does so here,
     // in client coordinates, and returns true; the toolkit's face is then not drawn. It is

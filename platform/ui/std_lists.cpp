@@ -54,6 +54,7 @@ public:
     void showPopup() override {
         if (owner_) SafeCall([this] { owner_->DropDown(); });
         QComboBox::showPopup();
+        if (owner_) SafeCall([this] { owner_->ListShown(); });
         update();
     }
     void hidePopup() override {
@@ -444,6 +445,18 @@ void TCustomComboBox::Selected() {
         OnSelect(this);
     else
         Change();
+}
+
+int TCustomComboBox::ListIndex() const {
+    const auto* w = static_cast<const QComboBox*>(Widget());
+    if (!w || !w->view() || !w->view()->isVisible()) return -1;
+    return w->view()->currentIndex().row();
+}
+
+void TCustomComboBox::SetListIndex(int row) {
+    auto* w = static_cast<QComboBox*>(Widget());
+    if (!w || !w->view() || row < 0 || row >= w->count()) return;
+    w->view()->setCurrentIndex(w->model()->index(row, w->modelColumn()));
 }
 
 void TCustomComboBox::DropDown() {

@@ -8,11 +8,13 @@
 
 #include "platform/core/persistent.h"
 #include "report/abstract_bases.h"
+#include "report/band.h"
 #include "report/registries.h"
 #include "report/report.h"
-#include "report/band.h"
 #include "report/tests/rc_doubles.h"
 #include "report/variables.h"
+#include "script/classes_binding.h"
+#include "script/runtime.h"
 
 namespace {
 
@@ -108,6 +110,29 @@ TEST(ModuleStartup, RunsEveryModuleOnceInStageOrder) {
     DesignerClass() = nullptr;
     GetComponentEditors();
     filterOwner.reset();
+}
+
+// A script makes its host modules in the order the bindings start: the built-ins first, then
+// INI files, classes, dialogs, graphics, forms and the report. The list lives while the modules
+// run: stopped, it is gone and a binding that registers finds none; started again, it is back.
+TEST(ModuleStartup, TheHostModuleListFollowsTheBindingsStartAndStop) {
+    StartModules();
+    std::vector<std::string> names;
+    for (const TksHostModuleEntry& e : *HostModuleList())
+        names.push_back(e.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ks_isysrtti", "ks_iinirtti", "ks_iclassesrtti",
+                                               "ks_idialogsrtti", "ks_igraphicsrtti",
+                                               "ks_iformsrtti", "pgwScriptBinding"}));
+    StopModules();
+    EXPECT_EQ(HostModuleList(), nullptr);
+    EXPECT_EQ(HostModuleList(), nullptr) << "asking does not make it again";
+    ksRegisterClassesBinding();
+    EXPECT_EQ(HostModuleList(), nullptr);
+    StartModules();
+    ASSERT_NE(HostModuleList(), nullptr);
+    EXPECT_EQ(HostModuleList()->size(), names.size());
+    StopModules();
+    ksInitializeHostModuleList();
 }
 
 } // namespace

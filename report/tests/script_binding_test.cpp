@@ -481,6 +481,7 @@ TEST_F(ReportBindingTest, UnlistedPropertyReadsZero) {
 }
 
 TEST(ReportBindingModuleList, RegistersOnce) {
+    ksInitializeHostModuleList(); // open, whatever an earlier test stopped
     pgwRegisterReportBinding();
     pgwRegisterReportBinding();
     int count = 0;

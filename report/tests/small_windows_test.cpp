@@ -17,7 +17,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
+#include "platform/ui/custom_control.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/system_profile.h"
@@ -29,6 +31,7 @@
 #include "report/resources.h"
 #include "report/tests/rc_doubles.h"
 #include "report/utils.h"
+#include "testing/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -148,6 +151,27 @@ TEST(Windows, TextsComeFromTheResourcesByNumber) {
     EXPECT_TRUE(inherit.DeleteRB->Checked());
 }
 
+// The inheritance question shows its picture: a square of the box's own colour with the warning
+// sign over it, drawn as the window is seen.
+TEST(Windows, TheInheritanceQuestionShowsItsPicture) {
+    TpgwInheritErrorForm inherit(nullptr);
+    ASSERT_EQ(inherit.ImageList1->Count(), 1);
+    inherit.PaintBox1->SetColor(clTeal);
+    inherit.Show();
+    Application()->ProcessMessages();
+    const TRasterImage image = inherit.PaintBox1->GrabImage();
+    ASSERT_EQ(image.Width, 32);
+    ASSERT_EQ(image.Height, 32);
+    const auto rgb = [](TColor c) {
+        c = ColorToRGB(c);
+        return (GetRValue(c) << 16u) | (GetGValue(c) << 8u) | GetBValue(c);
+    };
+    EXPECT_EQ(image.At(1, 1) & 0xFFFFFFu, rgb(clTeal));     // the square around the sign
+    EXPECT_EQ(image.At(16, 20) & 0xFFFFFFu, rgb(clBlack));  // the exclamation mark
+    EXPECT_EQ(image.At(10, 26) & 0xFFFFFFu, rgb(clYellow)); // the triangle
+    inherit.Hide();
+}
+
 // Where the system reads right to left the small windows come mirrored: OK stands where it
 // would stand seen in a mirror.
 TEST(Windows, RightToLeftReadingMirrorsTheSmallWindows) {
@@ -211,6 +235,37 @@ TEST_F(Help, TheDesktopHandlerGetsTheFileAndTheTopic) {
     EXPECT_EQ(file, chm);
     EXPECT_EQ(topic, "/preview.htm");
     EXPECT_TRUE(Boxes().Boxes.empty());
+}
+
+// The default launcher gives a help viewer that takes a topic both the file and the topic, so F1
+// opens the dialog's own page; without a topic, or without such a viewer, there is no command.
+TEST_F(Help, TheDefaultLauncherOpensTheViewerAtTheTopic) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path heard = dir / "heard.txt";
+    const fs::path viewer = bin / "kchmviewer";
+    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s|' \"$@\" > " << heard.string() << ".part && mv "
+                          << heard.string() << ".part " << heard.string() << "\n";
+    fs::permissions(viewer, fs::perms::owner_all);
+    const ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    EXPECT_EQ(HelpViewerCommand(chm, "/Designer.htm"),
+              (std::vector<std::string>{viewer.string(), "-showPage", "/Designer.htm", chm}));
+    EXPECT_TRUE(HelpViewerCommand(chm, "").empty());
+
+    SetHelpLauncher(saved); // the default
+    EXPECT_TRUE(ShowHelpFile(chm + "::/Designer.htm"));
+    for (int i = 0; i < 500 && !fs::exists(heard); ++i) {
+        Application()->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(heard));
+    std::ifstream in(heard);
+    const std::string args((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(args, "-showPage|/Designer.htm|" + chm + "|");
+    EXPECT_TRUE(Boxes().Boxes.empty());
+
+    const ScopedEnv noViewer("PATH", "/nonexistent");
+    EXPECT_TRUE(HelpViewerCommand(chm, "/Designer.htm").empty());
 }
 
 TEST_F(Help, WithoutAViewerOrAFileTheUserIsTold) {

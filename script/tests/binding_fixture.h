@@ -19,6 +19,9 @@
 class BindingFixture : public ::testing::Test {
 protected:
     BindingFixture() {
+        // The bindings a test registers join the interpreter's module list, which a test that
+        // stopped the program's modules before this one has closed.
+        ksInitializeHostModuleList();
         savedSettings_ = FormatSettings();
         TFormatSettings& fs = FormatSettings();
         fs = TFormatSettings();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "script/language_registry.h"
 #include "script/parser.h"
 #include "script/tests/xml_decl.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -35,10 +35,7 @@ struct Compiler {
 };
 
 std::string ReadFile(const std::string& name) {
-    std::ifstream in(std::string(LUMETRA_TESTDATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return TempDir::ReadFixture(std::string(LUMETRA_TESTDATA_DIR) + "/" + name);
 }
 
 // Lines split at LF only, so that the parser's own CR LF joining is what the grammar sees.

@@ -8,8 +8,10 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/component_stream.h"
 #include "platform/core/object_handle.h"
 #include "platform/core/properties.h"
+#include "platform/core/stream.h"
 #include "script/tests/script_fixture.h"
 
 namespace {
@@ -629,4 +631,53 @@ TEST_F(ScriptTest, DamagedProgramsFailCleanly) {
         }
     }
     EXPECT_EQ(runs, 100);
+}
+
+// The four hooks are published events: the inspector and the script bindings find and set them
+// by name, and a stream of the component carries its text and language without them.
+TEST(ScriptComponent, HooksArePublishedEventsAndTheStreamLeavesThemOut) {
+    TksScript script(nullptr);
+    script.SetName("Script1");
+    for (const char* name : {"OnGetILUnit", "OnGetUnit", "OnRunLine", "OnGetVarValue"}) {
+        SCOPED_TRACE(name);
+        const TPropInfo* info = GetPropInfo(script, name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Kind(), TTypeKind::tkMethod);
+    }
+    std::vector<std::string> heard;
+    SetMethodProp(script, *GetPropInfo(script, "OnRunLine"),
+                  std::any(TksRunLineEvent([&](TksScript*, const std::string&,
+                                               const std::string& at) { heard.push_back(at); })));
+    SetMethodProp(script, *GetPropInfo(script, "OnGetILUnit"),
+                  std::any(TksGetUnitEvent([&](TksScript*, const std::string& unit,
+                                               std::string&) { heard.push_back("il " + unit); })));
+    SetMethodProp(script, *GetPropInfo(script, "OnGetUnit"),
+                  std::any(decltype(script.OnGetUnit)([&](const std::string& unit, std::string&) {
+                      heard.push_back("source " + unit);
+                  })));
+    SetMethodProp(script, *GetPropInfo(script, "OnGetVarValue"),
+                  std::any(TksGetVariableValueEvent(
+                      [](const std::string&, TksVarType, const Variant&) { return Variant(5); })));
+    std::string text;
+    script.OnRunLine(&script, "", "3:1");
+    script.OnGetILUnit(&script, "a", text);
+    script.OnGetUnit("b", text);
+    EXPECT_EQ(heard, (std::vector<std::string>{"3:1", "il a", "source b"}));
+    EXPECT_EQ(script.OnGetVarValue("x", kvtInt, Variant(1)), Variant(5));
+    EXPECT_TRUE(GetMethodProp(script, *GetPropInfo(script, "OnGetUnit")).has_value());
+    EXPECT_THROW(SetMethodProp(script, *GetPropInfo(script, "OnRunLine"),
+                               std::any(TksGetVariableValueEvent())),
+                 EPropertyError);
+
+    script.SetSyntaxType("JScript");
+    script.Lines().SetText("var i = 1;");
+    TMemoryStream stream;
+    WriteComponentToStream(stream, script);
+    stream.SetPosition(0);
+    TksScript copy(nullptr);
+    ReadComponentFromStream(stream, &copy);
+    EXPECT_EQ(copy.SyntaxType(), "JScript");
+    EXPECT_EQ(copy.Lines().Text(), script.Lines().Text());
+    EXPECT_FALSE(copy.OnRunLine);
+    EXPECT_FALSE(copy.OnGetUnit);
 }

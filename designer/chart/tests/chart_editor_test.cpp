@@ -23,6 +23,7 @@
 #include "designer/chart/chart_editor.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/tests/modal_answer.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "designer/tests/designer_test_support.h"
 #include "platform/core/text.h"
 #include "platform/ui/containers.h"
@@ -422,6 +423,17 @@ TEST_F(ChartEditorTest, EscapeCancelsTheDialog) {
     FocusControl(*dialog.ChartTree);
     PressKey(*dialog.ChartTree, VK_ESCAPE);
     EXPECT_EQ(dialog.ModalResult(), mrCancel);
+}
+
+// Where the system reads right to left the editor comes mirrored: the tree, at its left read
+// left to right, stands at its right, and OK right of Cancel.
+TEST_F(ChartEditorTest, MirrorsForRightToLeftReading) {
+    OpenWindow();
+    ForBothReadingDirections([this](bool rightToLeft) {
+        TpgwChartEditorForm dialog(nullptr, form, &report);
+        EXPECT_EQ(dialog.ChartTree->Left() > dialog.ClientWidth() / 2, rightToLeft);
+        EXPECT_EQ(dialog.OkB->Left() > dialog.CancelB->Left(), rightToLeft);
+    });
 }
 
 // Add opens the series gallery over the editor wherever the editor stands: the chart it adds

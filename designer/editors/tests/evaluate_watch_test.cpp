@@ -8,6 +8,7 @@
 
 #include "designer/designer_resources.h"
 #include "designer/editors/evaluate_form.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "designer/editors/watch_form.h"
 #include "designer/tests/designer_test_support.h"
 #include "platform/core/variant.h"
@@ -66,6 +67,15 @@ TEST_F(DebugWindows, EnterEvaluatesIntoTheResultAndSelectsTheExpressionAgain) {
         EXPECT_EQ(form.ExpressionE->SelLength(), static_cast<int>(typed.size()));
         EXPECT_TRUE(form.Visible());
     }
+}
+
+// Where the system reads right to left the evaluate window comes mirrored: its OK button, right
+// of the middle read left to right, stands left of it.
+TEST_F(DebugWindows, EvaluateMirrorsForRightToLeftReading) {
+    ForBothReadingDirections([](bool rightToLeft) {
+        TpgwEvaluateForm form(nullptr, true);
+        EXPECT_EQ(form.OkB->Left() + form.OkB->Width() / 2 < form.ClientWidth() / 2, rightToLeft);
+    });
 }
 
 TEST_F(DebugWindows, ACompileErrorIsShownAsTheValue) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/editors/page_dialogs.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "engine/preview_combos.h"
@@ -319,6 +320,26 @@ TEST_F(PageDialogs, DataBandListsSortedDataSetsAfterNoneAndAppliesTheChoice) {
 }
 
 // ---- group -----------------------------------------------------------------------------------
+
+// Where the system reads right to left each fixed dialog comes mirrored: OK, left of Cancel read
+// left to right, stands right of it.
+TEST_F(PageDialogs, EachDialogMirrorsForRightToLeftReading) {
+    ForBothReadingDirections([this](bool rightToLeft) {
+        TpgwPageEditorForm page(form);
+        TpgwDataBandEditorForm dataBand(form);
+        TpgwGroupEditorForm groupDialog(form, form);
+        const struct {
+            TForm* dialog;
+            TControl *ok, *cancel;
+        } cases[] = {{&page, page.OkB, page.CancelB},
+                     {&dataBand, dataBand.OkB, dataBand.CancelB},
+                     {&groupDialog, groupDialog.OkB, groupDialog.CancelB}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.dialog->ClassName());
+            EXPECT_EQ(c.ok->Left() > c.cancel->Left(), rightToLeft);
+        }
+    });
+}
 
 TEST_F(PageDialogs, GroupOpensOnTheFieldOrTheExpressionChoice) {
     const struct {

@@ -10,6 +10,7 @@
 
 #include "designer/designer_resources.h"
 #include "designer/editors/tests/answering_designer.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "designer/editors/text_editors.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
@@ -462,6 +463,30 @@ TEST_F(TextEditors, F1AsksForTheHelpInEachDialog) {
         PressKey(*f, VK_F1);
     }
     EXPECT_EQ(recorder->Boxes.size(), 4u);
+}
+
+// Where the system reads right to left each dialog comes mirrored: OK, right of the middle read
+// left to right, stands left of it. The text editor's format and highlight pages keep the
+// mirroring of the dialogs they come from, once: the format string box stands right of its
+// label.
+TEST_F(TextEditors, EachDialogMirrorsForRightToLeftReading) {
+    ForBothReadingDirections([this](bool rightToLeft) {
+        TpgwFormatEditorForm format(nullptr);
+        TpgwHighlightEditorForm highlight(nullptr);
+        highlight.SetMemo(memo);
+        TpgwSysMemoEditorForm sys(nullptr, nullptr);
+        TpgwMemoEditorForm text(nullptr, memo, nullptr);
+        const std::pair<TForm*, TControl*> cases[] = {
+            {&format, format.OkB}, {&highlight, highlight.OkB}, {&sys, sys.OkB}, {&text, text.OkB}};
+        for (const auto& [form, ok] : cases) {
+            SCOPED_TRACE(form->ClassName());
+            form->Show();
+            EXPECT_EQ(ok->Left() + ok->Width() / 2 < form->ClientWidth() / 2, rightToLeft);
+            form->Hide();
+        }
+        const TpgwFormatEditorForm& embedded = *text.FormatEditor();
+        EXPECT_EQ(embedded.FormatE->Left() < embedded.FormatStrL->Left(), rightToLeft);
+    });
 }
 
 // ---- the designer's Highlight button -----------------------------------------------------------

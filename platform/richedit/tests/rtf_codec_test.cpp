@@ -25,7 +25,7 @@ namespace {
 const std::string kData = LUMETRA_TESTDATA_DIR;
 
 std::string fixture(const std::string& name) {
-    return TempDir::ReadAll(kData + "/" + name);
+    return TempDir::ReadFixture(kData + "/" + name);
 }
 
 TRichContent read(std::string_view rtf) {
