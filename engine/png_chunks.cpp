@@ -421,8 +421,9 @@ bool TChunktRNS::ReadChunk(TPngInput& stream, std::string_view type, std::uint32
     switch (colorType) {
     case COLOR_GRAYSCALE:
     case COLOR_RGB:
-        // A key colour needs all its samples; a shorter chunk marks nothing.
-        if (DataSize() < (colorType == COLOR_RGB ? 6u : 2u)) discarded_ = true;
+        // A key colour is exactly its samples; a chunk of another length marks nothing, as
+        // other readers ignore it.
+        if (DataSize() != (colorType == COLOR_RGB ? 6u : 2u)) discarded_ = true;
         BitTransparency = true;
         break;
     case COLOR_PALETTE: {

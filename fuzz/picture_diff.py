@@ -95,6 +95,23 @@ def dib(rng, w, h, bpp, fields, icon=False):
     return header, colours, rows + mask
 
 
+HEADER_FIELDS = ["size", "width", "height", "planes", "bpp", "compression", "imagesize", "xppm",
+                 "yppm", "used", "important"]
+HEADER_LAYOUT = "<IiiHHIIiiII"
+
+
+def with_header_field(rng, header, name):
+    """The information header with the field `name` set to another value of its type."""
+    values = list(struct.unpack(HEADER_LAYOUT, header))
+    i = HEADER_FIELDS.index(name)
+    values[i] = mutated_value(rng, name, values[i])
+    if name in ("width", "height", "xppm", "yppm"):
+        values[i] = (values[i] + 2 ** 31) % 2 ** 32 - 2 ** 31
+    else:
+        values[i] &= 0xFFFF if name in ("planes", "bpp") else 0xFFFFFFFF
+    return struct.pack(HEADER_LAYOUT, *values)
+
+
 BMP_FIELDS = ["used", "important", "imagesize", "xppm", "yppm", "planes", "height", "width",
               "bpp", "compression", "size", "offset", "filesize", "table"]
 
@@ -107,7 +124,7 @@ def mutated_value(rng, field, current):
 def make_bmp(rng, mutate):
     w, h = rng.randint(1, 9), rng.randint(1, 7)
     bpp = rng.choice([1, 4, 8, 16, 24, 32])
-    fields, file_fields = {}, {}
+    fields = {}
     if bpp <= 8 and rng.random() < 0.3:
         fields["table"] = rng.randint(1, 1 << bpp)
     if bpp > 8 and rng.random() < 0.3:
@@ -116,7 +133,7 @@ def make_bmp(rng, mutate):
     if mutate:
         changed = rng.choice(BMP_FIELDS)
         if changed in ("offset", "filesize"):
-            file_fields[changed] = None
+            pass
         elif changed == "table":
             fields["table"] = rng.randint(0, 300)
         elif changed == "height" and rng.random() < 0.5:
@@ -126,17 +143,7 @@ def make_bmp(rng, mutate):
     header, colours, rows = dib(rng, w, h, bpp, {k: v for k, v in fields.items() if v is not None})
     # Fields to mutate get their value now, from the laid-out header.
     if mutate and changed not in ("offset", "filesize", "table") and fields.get(changed) is None:
-        names = ["size", "width", "height", "planes", "bpp", "compression", "imagesize", "xppm",
-                 "yppm", "used", "important"]
-        layout = "<IiiHHIIiiII"
-        values = list(struct.unpack(layout, header))
-        i = names.index(changed)
-        values[i] = mutated_value(rng, changed, values[i])
-        if names[i] in ("width", "height", "xppm", "yppm"):
-            values[i] = (values[i] + 2 ** 31) % 2 ** 32 - 2 ** 31
-        else:
-            values[i] &= 0xFFFF if names[i] in ("planes", "bpp") else 0xFFFFFFFF
-        header = struct.pack(layout, *values)
+        header = with_header_field(rng, header, changed)
     offset = 14 + len(header) + len(colours)
     filesize = offset + len(rows)
     if mutate and changed == "offset":
@@ -163,17 +170,7 @@ def make_ico(rng, mutate):
         fields["table"] = rng.randint(0, 300)
     header, colours, rest = dib(rng, w, h, bpp, fields, icon=True)
     if changed and not changed.startswith("dir_") and changed != "table":
-        names = ["size", "width", "height", "planes", "bpp", "compression", "imagesize", "xppm",
-                 "yppm", "used", "important"]
-        layout = "<IiiHHIIiiII"
-        values = list(struct.unpack(layout, header))
-        i = names.index(changed)
-        values[i] = mutated_value(rng, changed, values[i])
-        if names[i] in ("width", "height"):
-            values[i] = (values[i] + 2 ** 31) % 2 ** 32 - 2 ** 31
-        else:
-            values[i] &= 0xFFFF if names[i] in ("planes", "bpp") else 0xFFFFFFFF
-        header = struct.pack(layout, *values)
+        header = with_header_field(rng, header, changed)
     image = header + colours + rest
     d = {"dir_width": w, "dir_height": h, "dir_colours": 0, "dir_planes": 1, "dir_bpp": bpp,
          "dir_size": len(image), "dir_offset": 22}
