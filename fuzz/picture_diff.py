@@ -346,6 +346,8 @@ KEPT = {
     ("ico", "dir_colours"): "the directory's colour count changes no layout",
     ("png", "filter"): "an unknown filter method reads as method 0 (only compression and "
                        "interlace are checked)",
+    ("ico", "table"): "a deep image's colour table is skipped (the reference reads it as pixels "
+                      "and then runs short)",
     ("png", "PLTE_count"): "the suggested palette of a colour image is not used",
     ("bmp", "used"): "bfOffBits places the rows; a deep bitmap's colour-table count is not needed",
     ("ico", "width"): "the image header's width rules over the directory's (the reference takes "
