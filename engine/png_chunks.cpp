@@ -352,6 +352,8 @@ TPngRGBQuad TChunkPLTE::GetPaletteEntry(int index) const {
 
 // ---- gAMA
 
+constexpr std::uint32_t kLeastGamma = 16, kGreatestGamma = 625000000;
+
 TChunkgAMA::TChunkgAMA(TPNGObject* owner) : TChunk(owner, TypeName()) {
     SetGamma(1);
 }
@@ -375,6 +377,12 @@ bool TChunkgAMA::ReadChunk(TPngInput& stream, std::string_view type, std::uint32
     }
     const std::uint32_t value = Gamma();
     if (value == 0) return true;
+    // Nor does a gamma beyond what picture readers accept (0.00016 to 6250): applied, it turns
+    // every sample black or white where every other reader shows the image as stored.
+    if (value < kLeastGamma || value > kGreatestGamma) {
+        discarded_ = true;
+        return true;
+    }
     auto& gamma = Owner().GammaTable();
     auto& inverse = Owner().InverseGammaTable();
     const double exponent = 1.0 / (value / 100000.0 * 2.2);
@@ -413,8 +421,9 @@ bool TChunktRNS::ReadChunk(TPngInput& stream, std::string_view type, std::uint32
     switch (colorType) {
     case COLOR_GRAYSCALE:
     case COLOR_RGB:
-        // A key colour needs all its samples; a shorter chunk marks nothing.
-        if (DataSize() < (colorType == COLOR_RGB ? 6u : 2u)) discarded_ = true;
+        // A key colour is exactly its samples; a chunk of another length marks nothing, as
+        // other readers ignore it.
+        if (DataSize() != (colorType == COLOR_RGB ? 6u : 2u)) discarded_ = true;
         BitTransparency = true;
         break;
     case COLOR_PALETTE: {

@@ -259,7 +259,7 @@ std::vector<TFormatArg> VariantsToVarRecs(const Variant& values) {
     for (int i = low; i <= high; ++i) {
         const Variant v = VarArrayGet(values, {i});
         switch (v.Kind()) {
-        case VariantKind::Int32:
+        case VariantKind::Int32: args.emplace_back(static_cast<int>(v.Int64Value())); break;
         case VariantKind::Int64: args.emplace_back(static_cast<long long>(v.Int64Value())); break;
         case VariantKind::Double:
         case VariantKind::Date: args.emplace_back(v.DoubleValue()); break;

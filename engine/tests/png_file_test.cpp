@@ -483,6 +483,27 @@ TEST(PngFile, GammaChunkBuildsTheTables) {
     EXPECT_EQ(png.Chunks().FirstOfClass<TChunkgAMA>(), nullptr);
 }
 
+TEST(PngFile, GammaBeyondWhatReadersAcceptIsIgnored) {
+    // The sample 100 under the gamma, or as stored when the chunk says nothing usable.
+    const struct {
+        std::uint32_t gamma;
+        int shown;
+        bool kept;
+    } cases[] = {{1, 100, false},          {15, 100, false},          {16, 0, true},
+                 {45455, 100, true},       {625000000, 255, true},    {625000001, 100, false},
+                 {1628147461, 100, false}, {0xFFFFFFFFu, 100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gamma);
+        TPNGObject png;
+        png.LoadFromBytes(WithGamma({static_cast<std::uint8_t>(c.gamma >> 24),
+                                     static_cast<std::uint8_t>(c.gamma >> 16),
+                                     static_cast<std::uint8_t>(c.gamma >> 8),
+                                     static_cast<std::uint8_t>(c.gamma)}));
+        EXPECT_NEAR(GetRValue(png.GetPixelColor(1, 0)), c.shown, 1);
+        EXPECT_EQ(png.Chunks().FirstOfClass<TChunkgAMA>() != nullptr, c.kept);
+    }
+}
+
 TEST(PngFile, ExtraImageDataChunksAfterTheImageAreSkipped) {
     const Bytes file = PngBuilder()
                            .Header(2, 2, 8, 0)

@@ -143,6 +143,13 @@ TEST(PngPixels, KeyColoursMatchTheHeldSamples) {
          {0, 1, 1, 2, 2, 3, 3, 9, 9, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 0, 0, 0, 0, 0, 0},
          {1, 1, 2, 2, 3, 3},
          "X.X."},
+        // A key of another length than the samples' marks nothing.
+        {"grey2 long key", 2, COLOR_GRAYSCALE, {0, 0b00011011}, {0, 3, 0}, "...."},
+        {"grey1 long key", 1, COLOR_GRAYSCALE, {0, 0b01000000}, {0x3B, 0x8B, 0x4A}, "...."},
+        {"grey2 short key", 2, COLOR_GRAYSCALE, {0, 0b00011011}, {3}, "...."},
+        {"rgb8 long key", 8, COLOR_RGB, {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 0, 0, 0}, {0, 1, 0, 2, 0, 3, 0},
+         "...."},
+        {"rgb8 key", 8, COLOR_RGB, {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 0, 0, 0}, {0, 1, 0, 2, 0, 3}, "X.X."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

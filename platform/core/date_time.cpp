@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -108,6 +109,9 @@ public:
 
     void Append(std::string_view format, int level) {
         if (level > 2) return; // settings that name themselves must not recurse forever
+        // Every picture keeps its own clock: a marker in this one says nothing of the hours of
+        // the settings' pictures that t, tt and c bring in, nor theirs of this one's.
+        const bool outerClock = std::exchange(use12Hour_, false);
         char lastToken = ' ';
         std::size_t i = 0;
         while (i < format.size()) {
@@ -223,6 +227,7 @@ public:
                 break;
             }
         }
+        use12Hour_ = outerClock;
     }
 
     std::string Take() { return std::move(out_); }

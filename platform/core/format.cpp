@@ -219,13 +219,13 @@ std::string formatExponent(double value, int precision, int digits, const TForma
     return text;
 }
 
-// The body of ffFixed / ffNumber / ffCurrency; false when the value needs scientific form.
+// The body of ffFixed / ffNumber / ffCurrency; false when it has more integer digits than the
+// precision, which plain numbers show in scientific form.
 bool formatFixedBody(double value, int precision, int decimals, bool thousands,
                      const TFormatSettings& fs, std::string& body, bool& negative) {
     precision = std::clamp(precision, 1, kMaxPrecision);
     decimals = std::clamp(decimals, 0, kMaxPrecision);
     DecimalValue d = toDecimal(value, precision, decimals);
-    if (d.exponent > precision) return false;
     negative = d.negative && !d.IsZero();
     body = integerPart(d, thousands, fs);
     if (decimals > 0) {
@@ -233,7 +233,7 @@ bool formatFixedBody(double value, int precision, int decimals, bool thousands,
         for (int i = 0; i < decimals; ++i)
             body.push_back(digitAt(d, d.exponent + i));
     }
-    return true;
+    return d.exponent <= precision;
 }
 
 std::string currencyText(const std::string& amount, bool negative, const TFormatSettings& fs) {
@@ -300,10 +300,11 @@ std::string floatToStrF(double value, TFloatFormat format, int precision, int di
         std::string body;
         bool negative = false;
         bool thousands = format != TFloatFormat::ffFixed;
-        if (!formatFixedBody(value, precision, digits, thousands, fs, body, negative)) {
-            return formatGeneral(value, precision, 0, fs);
-        }
+        const bool fits = formatFixedBody(value, precision, digits, thousands, fs, body, negative);
+        // An amount keeps its currency sign however long it is; only plain numbers with more
+        // integer digits than the precision turn scientific.
         if (format == TFloatFormat::ffCurrency) return currencyText(body, negative, fs);
+        if (!fits) return formatGeneral(value, precision, 0, fs);
         return negative ? "-" + body : body;
     }
     }
@@ -414,7 +415,8 @@ std::string applySection(std::string_view s, const SectionLayout& layout, const 
     int actualDecimals =
         std::clamp(static_cast<int>(d.digits.size()) - pointIndex, 0, layout.decimalPlaces);
     int decimalsShown = std::max(layout.minDecimals, actualDecimals);
-    bool groups = layout.thousands && !layout.scientific && fs.ThousandSeparator != '\0';
+    // A ',' groups the mantissa's integer digits of a scientific picture too.
+    bool groups = layout.thousands && fs.ThousandSeparator != '\0';
 
     std::string out = minus ? "-" : "";
     auto putIntegerDigit = [&](int power) {
@@ -496,14 +498,16 @@ std::string applySection(std::string_view s, const SectionLayout& layout, const 
 std::string formatFloat(std::string_view picture, double value, const TFormatSettings& fs) {
     if (!std::isfinite(value)) return specialText(value);
     const Sections sections = splitSections(picture);
-    if (sections.At(0).empty()) return formatGeneral(value, 15, 0, fs);
     auto sectionAt = [&](std::size_t index) { return sections.At(index); };
 
+    // The section is chosen first: an empty positive section puts only the values that land
+    // in it on the general format, not the negatives and zeros that have sections of their own.
     std::size_t chosen = 0;
     if (value < 0 && !sectionAt(1).empty()) chosen = 1;
     if (value == 0 && !sectionAt(2).empty()) chosen = 2;
 
     std::string_view section = sections.At(chosen);
+    if (section.empty()) return formatGeneral(value, 15, 0, fs);
     SectionLayout layout = scanSection(section);
     DecimalValue d;
     if (layout.scientific) {
@@ -517,6 +521,7 @@ std::string formatFloat(std::string_view picture, double value, const TFormatSet
         // A value that rounds to zero shows as zero, without a sign.
         chosen = sectionAt(2).empty() ? 0 : 2;
         section = sections.At(chosen);
+        if (section.empty()) return "0";
         layout = scanSection(section);
         d = DecimalValue{};
     }
@@ -568,6 +573,11 @@ std::string padDigits(std::string digits, int precision) {
     if (static_cast<int>(digits.size()) < precision)
         digits.insert(0, precision - digits.size(), '0');
     return digits;
+}
+
+// What %u and %x read: the bits of the argument's own width.
+std::uint64_t unsignedBits(const TFormatArg& arg, std::int64_t value) {
+    return arg.Integer32 ? static_cast<std::uint32_t>(value) : static_cast<std::uint64_t>(value);
 }
 
 std::string formatImpl(std::string_view format, const TFormatArg* args, std::size_t argCount,
@@ -655,7 +665,7 @@ std::string formatImpl(std::string_view format, const TFormatArg* args, std::siz
             if (!asInt) throwFormatError(format);
             std::int64_t v = *asInt;
             if (type == 'U' && v < 0) {
-                text = padDigits(std::to_string(static_cast<std::uint64_t>(v)), precision);
+                text = padDigits(std::to_string(unsignedBits(arg, v)), precision);
             } else {
                 std::uint64_t magnitude =
                     v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -666,7 +676,7 @@ std::string formatImpl(std::string_view format, const TFormatArg* args, std::siz
         }
         case 'X':
             if (!asInt) throwFormatError(format);
-            text = hexText(static_cast<std::uint64_t>(*asInt), precision);
+            text = hexText(unsignedBits(arg, *asInt), precision);
             break;
         case 'E':
             if (!asFloat) throwFormatError(format);

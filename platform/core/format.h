@@ -36,9 +36,10 @@ TFormatSettings& FormatSettings();
 
 // Arguments of Format: integers, floats, strings and (for %p) pointers. String literals and
 // every integer type convert to the right alternative.
+// An int is the class library's 32-bit Integer: %u and %x show its own 32 bits.
 struct TFormatArg : std::variant<std::int64_t, double, std::string, const void*> {
     using Base = std::variant<std::int64_t, double, std::string, const void*>;
-    TFormatArg(int v) : Base(std::int64_t{v}) {}
+    TFormatArg(int v) : Base(std::int64_t{v}), Integer32(true) {}
     TFormatArg(unsigned v) : Base(std::int64_t{v}) {}
     TFormatArg(long v) : Base(std::int64_t{v}) {}
     TFormatArg(long long v) : Base(std::int64_t{v}) {}
@@ -50,6 +51,7 @@ struct TFormatArg : std::variant<std::int64_t, double, std::string, const void*>
     TFormatArg(std::string s) : Base(std::move(s)) {}
     TFormatArg(std::string_view s) : Base(std::string(s)) {}
     TFormatArg(const void* p) : Base(p) {}
+    bool Integer32 = false;
 };
 // The class library's Format: %d %u %e %f %g %n %m %p %s %x with index, '-', width and
 // precision, '*' taken from the arguments. EConvertError on a bad format or argument.

@@ -531,6 +531,12 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data)
         }
     }
 
+    // Rows that start inside the headers or the colour table would show those bytes as pixels.
+    const std::uint64_t headersEnd = 14ull + headerSize + (headerSize == 40 && compression == 3 ? 12 : 0) +
+                                     static_cast<std::uint64_t>(paletteEntrySize) * palette.size();
+    if (bitsOffset < headersEnd)
+        throw EInvalidGraphic("Bitmap image is not valid: the pixels start inside the header");
+
     const std::size_t stride = ((static_cast<std::size_t>(bpp) * width + 31) / 32) * 4;
     in.need(bitsOffset, stride * height);
 

@@ -81,6 +81,10 @@ TRasterImage decodeDib(const IconReader& in) {
             const std::uint8_t* e = in.At(at, 4);
             palette.push_back(0xFF000000u | e[2] << 16 | e[1] << 8 | e[0]);
         }
+    } else {
+        // Deeper images may still carry a colour table (a hint for palette devices); the
+        // pixels start after it, as for any bitmap.
+        at += 4 * static_cast<std::size_t>(colorsUsed);
     }
     const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     const std::size_t stride = (static_cast<std::size_t>(bpp) * w + 31) / 32 * 4;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "script/sys_functions.h"
 #include "script/tests/script_fixture.h"
 #include "script/xml_document.h"
 
@@ -95,6 +96,18 @@ TEST(ScriptTools, VariantsToFormatArguments) {
     EXPECT_EQ(std::get<std::int64_t>(args[5]), 5000000000LL);
     EXPECT_EQ(VarRecToVariant(args[5]).AsInt64(), 5000000000LL);
     EXPECT_EQ(VarRecToVariant(args[2]).AsString(), "x");
+
+    // An Integer shows %u and %x its own 32 bits, a 64-bit integer all of its 64.
+    const struct {
+        Variant value;
+        const char* out;
+    } widths[] = {{Variant(-1), "4294967295 FFFFFFFF"},
+                  {Variant(-2147483647), "2147483649 80000001"},
+                  {Variant(-1LL), "18446744073709551615 FFFFFFFFFFFFFFFF"},
+                  {Variant(-5000000000LL), "18446744068709551616 FFFFFFFED5FA0E00"},
+                  {Variant(42), "42 2A"}};
+    for (const auto& w : widths)
+        EXPECT_EQ(ksFormatVariants("%u %x", VarArrayOf({w.value, w.value})), w.out) << w.out;
 }
 
 TEST_F(ToolsTest, ContentsTreeListsFunctionsTypesAndConstants) {

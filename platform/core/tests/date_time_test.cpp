@@ -145,6 +145,12 @@ TEST_F(DateTimeTest, FormatDateTimeSpecifiers) {
                    {"h ampm", "2 PM"},
                    {"hh:nn Am/pM", "02:07 pM"},
                    {"am/pm h", "pm 2"}, // a marker switches later hours too
+                   // ... but not those of the settings' pictures, which keep their own clock
+                   {"ampm t", "PM 14:07"},
+                   {"am/pm tt", "pm 14:07:09"},
+                   {"a/p c", "p 2024-03-05 14:07:09"},
+                   {"t a/p h", "14:07 p 2"},
+                   {"h t ampm", "2 14:07 PM"},
                    {"yyyy/mm/dd", "2024-03-05"},
                    {"'yyyy' \"mm\"", "yyyy mm"},
                    {"yyyy'年'm'月'd'日'", "2024年3月5日"},
@@ -172,6 +178,9 @@ TEST_F(DateTimeTest, FormatDateTimeEdges) {
     // Settings that refer to themselves stop expanding instead of recursing.
     fs.ShortDateFormat = "ddddd";
     EXPECT_EQ(FormatDateTime("ddddd", Sample(), fs), "");
+    // A marker inside a settings picture rules its hours only.
+    fs.ShortTimeFormat = "h:nn a/p";
+    EXPECT_EQ(FormatDateTime("hh t hh", Sample(), fs), "14 2h07 p 14");
 }
 
 TEST_F(DateTimeTest, DefaultLongDateFormat) {

@@ -198,6 +198,11 @@ TEST_F(FormatTest, FormatFloatPictures) {
                    {"0.0e+0", 12345, "1.2e+4"},
                    {"", 1.5, "1.5"},
                    {"0", 1e20, "1E20"}, // beyond 18 integer digits: general form
+                   // ',' groups a scientific mantissa too; an E+ without digits still is one
+                   {"#,##0E+00", 1234567, "1,235E+03"},
+                   {"#,##0.0E+0", -123456789, "-1,234.6E+5"},
+                   {"##,###E-0", 1e12, "10,000E8"},
+                   {"0.0E+", 1234.5, "1.2E+3"},
                    {"0.000000000000000000", 0.1, "0.100000000000000006"}}) {
         EXPECT_EQ(FormatFloat(c.picture, c.in), c.out) << c.picture << " " << c.in;
     }
@@ -219,7 +224,14 @@ TEST_F(FormatTest, FormatFloatSections) {
                    {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
                    {"0.00", -0.0, "0.00"},
                    {"0.00", -0.001, "0.00"}, // no sign on what rounds to zero
-                   {"0;-0;'nothing';ignored", 0, "nothing"}}) {
+                   {"0;-0;'nothing';ignored", 0, "nothing"},
+                   // an empty positive section is general for the values that land in it only
+                   {";(0.00)", -1.5, "(1.50)"},
+                   {";(0.00)", 1.5, "1.5"},
+                   {";(0.00);'z'", 0, "z"},
+                   {";;'z'", 0, "z"},
+                   {";;'z'", -2.25, "-2.25"},
+                   {";(0.0)", -0.01, "0"}}) {
         EXPECT_EQ(FormatFloat(c.picture, c.in), c.out) << c.picture << " " << c.in;
     }
 }
@@ -268,6 +280,15 @@ TEST_F(FormatTest, FormatSpecifiers) {
         {"%m", {1234.5}, "$1,234.50"},
         {"%m", {-1234.5}, "($1,234.50)"},
         {"%p", {null}, "0000000000000000"},
+        // an Integer shows its own 32 bits to %u and %x, a 64-bit integer all 64
+        {"%u %x", {-1, -1}, "4294967295 FFFFFFFF"},
+        {"%.10x|%u", {-2, -2147483647 - 1}, "00FFFFFFFE|2147483648"},
+        {"%d %u", {-5, 5}, "-5 5"},
+        {"%u %x", {std::int64_t{-1}, std::int64_t{-1}}, "18446744073709551615 FFFFFFFFFFFFFFFF"},
+        // an amount keeps its currency sign past 18 digits; plain numbers turn general
+        {"%m", {1e20}, "$100,000,000,000,000,000,000.00"},
+        {"%.0m", {-1e19}, "($10,000,000,000,000,000,000)"},
+        {"%n|%f", {1e20, -1e20}, "1E20|-1E20"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Format(c.format, c.args), c.out) << c.format;

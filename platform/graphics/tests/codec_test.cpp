@@ -126,6 +126,8 @@ TEST(Bmp, DamagedFilesRaiseAndKeepTheBitmap)
         {"odd header size", withHeader(14, 41)},
         {"seven bits per pixel", with16(28, 7)},
         {"run-length compression", withHeader(30, 1)},
+        {"pixels inside the file header", withHeader(10, 2)},
+        {"pixels inside the information header", withHeader(10, 14 + 39)},
     };
     for (const auto& c : cases) {
         TBitmap bmp(2, 2);
@@ -140,6 +142,21 @@ TEST(Bmp, DamagedFilesRaiseAndKeepTheBitmap)
     bytes.back() = 0;
     bytes[bytes.size() - 4] = 0xFF;
     EXPECT_THROW(TBitmap().LoadFromBytes(bytes), EInvalidGraphic);
+
+    // Rows that start inside the colour table; a gap before them is fine.
+    const auto monoBytes = mono.SaveToBytes();
+    for (std::uint32_t offset : {54u, 57u, 61u, 62u, 63u}) {
+        auto moved = monoBytes;
+        moved[10] = static_cast<std::uint8_t>(offset);
+        moved.insert(moved.begin() + 62, 4, std::uint8_t{0}); // the rows move on by four
+        if (offset < 62) {
+            EXPECT_THROW(TBitmap().LoadFromBytes(moved), EInvalidGraphic) << offset;
+        } else {
+            TBitmap read;
+            EXPECT_NO_THROW(read.LoadFromBytes(moved)) << offset;
+            EXPECT_EQ(read.Width(), 8) << offset;
+        }
+    }
 }
 
 TEST(Jpeg, DecodeEncodeAndScale)

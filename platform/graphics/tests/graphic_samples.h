@@ -33,6 +33,7 @@ struct IconImage {
     std::vector<std::uint32_t> Pixels;
     std::vector<bool> Mask;
     bool WithMaskRows = true;
+    int TableColors = 0; // a colour table ahead of 24- or 32-bit pixels, counted in the header
 };
 
 inline std::vector<std::uint8_t> DibBytes(const IconImage& image) {
@@ -41,6 +42,8 @@ inline std::vector<std::uint8_t> DibBytes(const IconImage& image) {
     if (image.Bpp == 8)
         for (std::uint32_t p : image.Pixels)
             if (std::find(palette.begin(), palette.end(), p) == palette.end()) palette.push_back(p);
+    for (int i = 0; i < image.TableColors; ++i)
+        palette.push_back(0x010203u * static_cast<std::uint32_t>(i + 1));
     put32(d, 40);
     put32(d, static_cast<std::uint32_t>(image.Width));
     put32(d, static_cast<std::uint32_t>(image.Height * 2));

@@ -69,6 +69,35 @@ TEST(Icon, MaskedPixelsLeaveTheCanvasAsItWas) {
     EXPECT_EQ(icon.ToImage().At(1, 0), 0x40000000u);
 }
 
+TEST(Icon, ColourTableAheadOfDeepPixelsIsSkipped) {
+    // The header of a 24- or 32-bit image may count a colour table; the pixels follow it.
+    const struct {
+        int bpp, tableColors, width;
+    } cases[] = {{32, 1, 3}, {32, 4, 5}, {32, 256, 2}, {24, 1, 3}, {24, 3, 4}, {24, 16, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bpp) + " bits, " + std::to_string(c.tableColors) +
+                     " colours, width " + std::to_string(c.width));
+        samples::IconImage image{c.width, 2, c.bpp, {}, {}};
+        for (int i = 0; i < c.width * 2; ++i)
+            image.Pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(0x102030 * (i + 1)));
+        image.TableColors = c.tableColors;
+        TIcon icon;
+        icon.LoadFromBytes(samples::IconFile({image}));
+        const TRasterImage shown = icon.ToImage();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(shown.At(x, y), image.Pixels[static_cast<std::size_t>(y * c.width + x)])
+                    << x << "," << y;
+    }
+    // A table that runs past the data is a damaged file, not pixels.
+    samples::IconImage image{2, 2, 32, std::vector<std::uint32_t>(4, kBlue), {}};
+    image.TableColors = 1;
+    auto bytes = samples::IconFile({image});
+    bytes[6 + 16 + 32] = 0xFF; // biClrUsed 255
+    TIcon icon;
+    EXPECT_THROW(icon.LoadFromBytes(bytes), EInvalidGraphic);
+}
+
 TEST(Icon, DamagedFilesRaiseAndKeepTheIcon) {
     const auto good = TwoImageIcon();
     TIcon icon;
