@@ -60,7 +60,7 @@ namespace {
 // or a further page's table,
 // else its cells joined by "|": "." an empty cell, "^" a covered one, "pic" a picture, "[text]"
 // a cell with text (lines joined by "/"), then "*N" for N spanned columns and "=float" for a
-// number. The script fails when a cell's office:value is not what its paragraph shows.
+// number. The script fails when a cell's office:value is not the number its paragraph shows.
 constexpr const char* kTableScript = R"PY(
 import sys, zipfile, xml.etree.ElementTree as ET
 T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
@@ -100,7 +100,8 @@ for row in rows:
         # A line end in an attribute is kept as a reference; in content it reads as LF. Only a
         # number has a value: a reader shows any value in the cell's number style.
         if c.get(O + 'value-type') == 'float':
-            assert value.replace('\r', '\n') == text, (value, text)
+            digits = lambda t: ''.join(ch for ch in t if ch.isdigit() or ch == '-')
+            assert digits(value) == digits(text) and '\n' not in text, (value, text)
         else:
             assert value is None, ('a value beside text', value, text)
         cell = '[' + text.replace('\n', '/') + ']'
@@ -301,7 +302,7 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
               "[wide]*3|^|^|.\n[one]|[two]|[three]|.\n[next page]*3|^|^|.\n");
     EXPECT_FALSE(ods->ExportPageBreaks());
 
-    // Numbers: the digits, minus and the decimal separator as "."; what is no number stays text.
+    // Numbers: only a text the cell's number format shows back unchanged; the rest stays text.
     pages.clear();
     TpgwReportPage* numbers = NewPage();
     Number(numbers, 0, "1,234.50元", ".");
@@ -316,7 +317,7 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
          {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
         SCOPED_TRACE(f->DocumentType());
         EXPECT_EQ(Table(Package(*f, "numbers" + f->FileExtension())),
-                  "[1234.50]=float|.\n[1234.50]=float|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
+                  "[1,234.50元]|.\n[1.234,50]|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
                   "[1234]|.\n[]|.\n");
     }
 }
@@ -891,6 +892,58 @@ TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
         EXPECT_TRUE(Has(content, "<number:number-style style:name=\"" + std::string(c.style) +
                                      "\">\r\n      <number:number " + c.number))
             << content;
+    }
+}
+
+// A reader shows a number cell's value in the cell's number format, not the memo's text: only a
+// text that format shows back as it stands is a number. A caption, unit, currency sign or percent
+// beside the number, or digits the format would show otherwise, keep the text (once the cell
+// printed "3118.93" for "本页小计 Page subtotal：¥3,118.93", and eighty for "80.0%").
+TEST_F(OdfExports, OnlyATextItsNumberFormatShowsAgainIsANumberCell) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* format;
+        const char* separator;
+        const char* text;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"%2.2n", ".", "本页小计 Page subtotal：¥3,118.93", "[本页小计 Page subtotal：¥3,118.93]"},
+        {"%2.2n", ".", "转下页 Carried forward：¥3,118.93", "[转下页 Carried forward：¥3,118.93]"},
+        {"%2.2f", ".", "腹部超声 小计 Subtotal：5 例 | 费用 ¥1,234.00 | 自付 ¥56.70",
+         "[腹部超声 小计 Subtotal：5 例 | 费用 ¥1,234.00 | 自付 ¥56.70]"},
+        {"%2.1f", ".", "26.8 mm", "[26.8 mm]"},
+        {"%2.1f", ".", "80.0%", "[80.0%]"},
+        {"%2.2n", ".", "¥3,118.93", "[¥3,118.93]"},
+        {"%2.2f", ".", "12.50\r\n13.00", "[12.50/13.00]"},
+        {"%2.2n", ".", "3,118.93", "[3,118.93]=float"},
+        {"%2.2n", ".", "-118.93", "[-118.93]=float"},
+        {"%2.2f", ",", "3118,93", "[3118,93]=float"},
+        {"%g", ".", "91.3", "[91.3]=float"},
+        // Digits the format shows otherwise: grouped, ungrouped, other decimals, a minus on zero,
+        // a leading zero.
+        {"%2.2n", ".", "3118.93", "[3118.93]"},
+        {"%2.2f", ".", "3,118.93", "[3,118.93]"},
+        {"%2.2f", ".", "91.3", "[91.3]"},
+        {"%g", ".", "91.30", "[91.30]"},
+        {"%2.2f", ".", "-0.00", "[-0.00]"},
+        {"%2.0f", ".", "042", "[042]"},
+    };
+    TpgwReportPage* page = NewPage();
+    std::string table;
+    double top = 0;
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        TpgwMemoView* memo = Number(page, top, text, c.separator);
+        memo->DisplayFormat()->SetFormatStr(c.format);
+        memo->SetBounds(0, top, 560, text.find('\r') == std::string::npos ? 20 : 40);
+        top += memo->Height();
+        table += std::string(c.cell) + "|.\n";
+    }
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        EXPECT_EQ(Table(Package(*f, "formatted" + f->FileExtension())), table);
     }
 }
 
