@@ -947,6 +947,44 @@ TEST_F(OdfExports, OnlyATextItsNumberFormatShowsAgainIsANumberCell) {
     }
 }
 
+// A line with a sign its faces lack ("✂ 沿虚线剪下"): our layout measures the sign in the face it
+// draws it from, as the reader does, so a box made for the line holds it on one line in Writer.
+// Measured as the missing glyph, the line wrapped there.
+TEST_F(OdfExports, ALineWithASignItsFacesLackStaysOneLineInWriter) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* face;
+        int size;
+    };
+    const Case cases[] = {{"宋体", 12}, {"黑体", 10}, {"Arial", 11},
+                          {"Times New Roman", 14}, {"Courier New", 9}, {"宋体", 16}};
+    const std::string line = "✂ 沿虚线剪下";
+    TpgwReportPage* page = NewPage();
+    double top = 10;
+    for (const Case& c : cases) {
+        TpgwMemoView* memo = Memo(page, 0, top, 100, 30, line);
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        const int width = TFontMeasurer::ForFont(memo->Font()->Data())->TextWidth(u"✂ 沿虚线剪下");
+        memo->SetBounds(0, top, width + 8, 30);
+        // Something beside it, so that the cell is no wider than the memo.
+        Memo(page, width + 8, top, 200, 30, "beside");
+        top += 40;
+    }
+    TempDir::WriteAll(dir / "signs.odt", Run(*odt));
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf signs.odt",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = RunTool("pdftotext -layout '" + (dir / "signs.pdf") + "' -");
+    std::size_t whole = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++whole;
+    EXPECT_EQ(whole, std::size(cases)) << text;
+}
+
 // A number its clipped box cuts (1813.23 in a box holding "1813.2") is a number all the same:
 // the sheet's cell holds its whole value, and the text document prints the piece our page
 // prints. Given the piece as its value, both readers printed "1813.20", a number nobody wrote.
