@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "export/html_export.h"
-#include "export/odf_export.h"
-#include "export/rtf_export.h"
+#include "export/export_formats.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
-#include "export/xml_export.h"
 #include "report/memo_view.h"
 #include "testing/browser_print.h"
 #include "testing/office.h"
@@ -23,22 +20,7 @@
 
 namespace {
 
-class FormattedValues : public PageExportFixture {
-protected:
-    std::unique_ptr<TpgwCustomExportFilter> Make(const std::string& name) {
-        const TpgwCustomExportFilter::UnlistedTag tag;
-        std::unique_ptr<TpgwCustomExportFilter> f;
-        if (name == "html") f = std::make_unique<TpgwHTMLExport>(tag);
-        if (name == "rtf") f = std::make_unique<TpgwRTFExport>(tag);
-        if (name == "xml") f = std::make_unique<TpgwXMLExport>(tag);
-        if (name == "odt") f = std::make_unique<TpgwODTExport>(tag);
-        if (name == "ods") f = std::make_unique<TpgwODSExport>(tag);
-        f->SetShowProgress(false);
-        f->SetReport(report.get());
-        return f;
-    }
-    TempDir dir;
-};
+using FormattedValues = PageExportFixture;
 
 // Without blanks: a reader sets the blanks between a line's words its own way.
 std::string Flat(const std::string& text) {
@@ -85,8 +67,12 @@ TEST_F(FormattedValues, EveryReaderPrintsTheMemosText) {
         top += 30;
     }
     const std::vector<std::string> formats = {"odt", "ods", "rtf", "xml", "html"};
+    TempDir dir;
     for (const std::string& name : formats) {
-        std::unique_ptr<TpgwCustomExportFilter> filter = Make(name);
+        std::unique_ptr<TpgwCustomExportFilter> filter = MakeExportFilter(name);
+        ASSERT_TRUE(filter) << name;
+        filter->SetShowProgress(false);
+        filter->SetReport(report.get());
         filter->SetFileName(dir / ("f-" + name + "." + name));
         Drive(*filter);
     }

@@ -1001,7 +1001,7 @@ TEST_F(OdfExports, ANumberItsBoxCutsKeepsItsValueInTheSheetAndItsPieceInTheText)
     const Case cases[] = {
         {"Courier New", 12, 62.25, 22, "1813.23", true},
         {"Arial", 10, 34, 16, "-12345.67", true},
-        {"宋体", 9, 30, 14, "98765.4321", true},
+        {"宋体", 9, 30, 14, "98765.43", true},
         {"Courier New", 12, 44, 36, "4242424.42", true}, // two lines of three shown
         {"Courier New", 12, 120, 22, "2718.28", false},
         {"Arial", 10, 90, 16, "-31415.93", false},

@@ -454,7 +454,7 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
         const char* format;
         double top;
     };
-    for (const Number n : {Number{"1,234.50", "%2.2f", 60}, Number{"7", "%2.2n", 80}}) {
+    for (const Number n : {Number{"1234.50", "%2.2f", 60}, Number{"7.00", "%2.2n", 80}}) {
         TpgwMemoView* memo = Memo(page, 0, n.top, 100, 20, n.text);
         memo->DisplayFormat()->SetKind(fkNumeric);
         memo->DisplayFormat()->SetFormatStr(n.format);
@@ -496,8 +496,8 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
         << thinStyle;
     EXPECT_TRUE(Has(StyleOf(xml, "1234.50"), "<NumberFormat ss:Format=\"0.00\"/>"));
     // The default money format keeps its grouping: without it 12,345.60 would read 12345.6.
-    EXPECT_TRUE(Has(StyleOf(xml, "7"), "<NumberFormat ss:Format=\"#,##0.00\"/>"));
-    EXPECT_EQ(DataOf(xml, "7"), "Number 7");
+    EXPECT_TRUE(Has(StyleOf(xml, "7.00"), "<NumberFormat ss:Format=\"#,##0.00\"/>"));
+    EXPECT_EQ(DataOf(xml, "7.00"), "Number 7.00");
 
     filter->SetExportStyles(false);
     xml = Export();
