@@ -18,6 +18,7 @@
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/markup_text.h"
+#include "export/number_cell.h"
 #include "export/overlay_pictures.h"
 #include "export/zip_writer.h"
 #include "platform/core/exception.h"
@@ -384,38 +385,6 @@ std::string odfParagraphText(std::string_view value, std::string_view lineBreak,
         start = end + 1;
     }
     return out;
-}
-
-// The number in a numeric cell's text: its digits and minus signs, the decimal separator as
-// ".", everything else (thousands separators, currency words) dropped. The format's own
-// separator rules when it has one; the system's only otherwise, so that a thousands separator
-// that happens to be the system's decimal one is not taken for it. Empty when what is left is
-// no number: such a cell stays text rather than show a number that is not there.
-std::string numericValue(std::string_view text, const TpgwFormat& format) {
-    const std::string decimal = !format.DecimalSeparator().empty()
-                                    ? format.DecimalSeparator()
-                                    : std::string(1, FormatSettings().DecimalSeparator);
-    std::string value;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, decimal.size(), decimal) == 0) {
-            value += '.';
-            i += decimal.size();
-            continue;
-        }
-        const char c = text[i++];
-        if ((c >= '0' && c <= '9') || c == '-') value += c;
-    }
-    std::size_t i = value.starts_with('-') ? 1 : 0;
-    int digits = 0, points = 0;
-    for (; i < value.size(); ++i) {
-        if (value[i] == '.')
-            ++points;
-        else if (value[i] == '-')
-            return {};
-        else
-            ++digits;
-    }
-    return digits > 0 && points <= 1 ? value : std::string();
 }
 
 } // namespace
@@ -1688,9 +1657,10 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             }
 
             // Only a number has a value beside its text: a reader takes a value it is given as
-            // the cell's number and shows it in the cell's number style, so an empty or
-            // textual cell of a numeric memo (a cross-tab's cell without records) would read
-            // "0.00" where the report leaves it blank or shows its text.
+            // the cell's number and shows it in the cell's number style, not the text. So only
+            // a text that style prints back unchanged becomes a number; an empty cell (a
+            // cross-tab's without records) would read "0.00", and a caption, unit or percent
+            // beside the number ("小计：¥3,118.93", "26.8 mm", "80.0%") would be lost.
             // A number our page cuts at its box: the sheet's cell holds the whole value, not
             // the piece (1813.2 of 1813.23); a text document shows the piece as printed, and a
             // value would have Writer print it whole again, its tail over the row below.
@@ -1699,11 +1669,17 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             if (style && style->DisplayFormat.Kind() == fkNumeric && !(text && cut)) {
                 TWideStrings whole;
                 if (cut) whole.SetText(object->WholeText);
-                if (std::string number =
-                        numericValue(cut ? cellText(whole) : value, style->DisplayFormat);
+                const OdfNumberShape shape = odfNumberShape(style->DisplayFormat);
+                TNumberCellShape reads;
+                reads.MinDecimals = reads.MaxDecimals = shape.Decimals;
+                reads.Grouping = shape.Grouping;
+                reads.General = shape.Decimals < 0;
+                // The paragraph keeps the number as printed ("3,118.93").
+                std::string shown = cut ? cellText(whole) : value;
+                if (const std::string number = NumberCellValue(shown, style->DisplayFormat, reads);
                     !number.empty()) {
-                    value = std::move(number);
-                    cell("office:value-type", "float")("office:value", value);
+                    cell("office:value-type", "float")("office:value", number);
+                    value = std::move(shown);
                 }
             }
             x.Open("table:table-cell", cell);

@@ -1204,12 +1204,13 @@ void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, 
 
 // ---- memo text ---------------------------------------------------------------------------------
 
-TpgwPDFFont& TpgwPDFExport::findDocumentFont(const TFont& font, bool fallback) {
+TpgwPDFFont& TpgwPDFExport::findDocumentFont(const TFont& font, int which) {
     TFont key;
     key.Assign(font);
     std::shared_ptr<const TPdfFontFace> face;
-    if (fallback) {
-        face = TPdfFontFace::Fallback(font.Style());
+    if (which != 0) {
+        face =
+            which == 1 ? TPdfFontFace::Fallback(font.Style()) : TPdfFontFace::Symbols(font.Style());
         key.SetName(face->FamilyName());
     } else if (font.Pitch() == kFontPitchFixed) {
         // The face the page was measured and drawn with.
@@ -1224,8 +1225,8 @@ TpgwPDFFont& TpgwPDFExport::findDocumentFont(const TFont& font, bool fallback) {
     return *documentFonts_.back();
 }
 
-int TpgwPDFExport::findPageFont(const TFont& font, bool fallback) {
-    TpgwPDFFont& f = findDocumentFont(font, fallback);
+int TpgwPDFExport::findPageFont(const TFont& font, int face) {
+    TpgwPDFFont& f = findDocumentFont(font, face);
     for (std::size_t i = 0; i < pageFonts_.size(); ++i)
         if (pageFonts_[i] == &f) return static_cast<int>(i);
     pageFonts_.push_back(&f);
@@ -1246,8 +1247,8 @@ const TpgwPDFLineShape& TpgwPDFExport::shape(const TPdfFontFace& face, TFontStyl
     if (it != shapes_.end()) return it->second;
 
     TpgwPDFLineShape shaped;
-    for (const TShapedRun& run :
-         ShapePdfLine(face, TPdfFontFace::Fallback(style).get(), line, rtl)) {
+    for (const TShapedRun& run : ShapePdfLine(face, TPdfFontFace::Fallback(style).get(), line, rtl,
+                                              TPdfFontFace::Symbols(style).get())) {
         shaped.Glyphs.insert(shaped.Glyphs.end(), run.Glyphs.begin(), run.Glyphs.end());
         for (const std::u16string& text : run.Texts) {
             shaped.Text += text;
@@ -1361,7 +1362,7 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
     for (int i = 0; i < dt.WrappedLineCount(); ++i)
         lines.push_back(dt.WrappedLine(i));
     if (!lines.empty()) {
-        const int primary = findPageFont(font, false);
+        const int primary = findPageFont(font, 0);
         TpgwPDFFont& primaryFont = *pageFonts_[static_cast<std::size_t>(primary)];
         const int s = std::clamp(font.Size(), -TpgwDrawText::kMaxFontPoints,
                                  TpgwDrawText::kMaxFontPoints);
@@ -1436,7 +1437,8 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             double advanced = 0;
             emboldenFor(primaryFont);
             // A line is shaped in the memo's face; characters it lacks come from the CJK
-            // fallback face, a font of its own switched inside the text object.
+            // fallback face or the symbol face, each a font of its own switched inside the
+            // text object.
             const TpgwPDFLineShape& shaped =
                 shape(primaryFont.Face(), font.Style(), line, memo.RTLReading());
             TpgwPDFFont* current = &primaryFont;
@@ -1444,8 +1446,9 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             std::size_t from = 0;
             for (const TpgwPDFLineShape::Run& run : shaped.Runs) {
                 TpgwPDFFont* target =
-                    run.Face == 0 ? &primaryFont
-                                  : pageFonts_[static_cast<std::size_t>(findPageFont(font, true))];
+                    run.Face == 0
+                        ? &primaryFont
+                        : pageFonts_[static_cast<std::size_t>(findPageFont(font, run.Face))];
                 if (target != current) {
                     if (!hex.empty()) op("<" + hex + "> Tj");
                     hex.clear();

@@ -71,7 +71,7 @@ public:
 // the text each glyph stands for (empty for the further glyphs of a cluster).
 struct TpgwPDFLineShape {
     struct Run {
-        int Face = 0;          // 0 = the primary face, 1 = the fallback face
+        int Face = 0;          // TShapedRun::Face
         std::uint32_t End = 0; // the run's glyphs end here
     };
     std::vector<Run> Runs;
@@ -230,8 +230,9 @@ private:
                                   const std::u16string& line, bool rtl);
 
     // ---- fonts
-    TpgwPDFFont& findDocumentFont(const TFont& font, bool fallback);
-    int findPageFont(const TFont& font, bool fallback);
+    // face: 0 the font's own, 1 the CJK fallback, 2 the symbol fallback (TShapedRun::Face).
+    TpgwPDFFont& findDocumentFont(const TFont& font, int face);
+    int findPageFont(const TFont& font, int face);
     void writeFont(TpgwPDFFont& font);
 
     bool compressed_ = true;

@@ -1,6 +1,8 @@
 #include "export/text_export.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/dialog_building.h"
 #include "export/export_utils.h"
@@ -22,6 +24,57 @@ constexpr double kUnset = 65535;
 // A count or position from a quotient: nearest whole number, halves to even.
 long long Whole(double value) {
     return Round(value);
+}
+
+// A memo turned a quarter: its lines run along the box's height, across the rows.
+bool quarterTurned(const TpgwIEMObject& object) {
+    if (!object.Style) return false;
+    const int d = ((object.Style->Rotation % 360) + 360) % 360;
+    return d == 90 || d == 270;
+}
+
+// A line in the legacy code page cut into pieces of at most width bytes, a double-byte
+// character never cut in two (a piece holds one at least).
+std::vector<std::string> cutLine(const std::string& line, long long width) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    while (from < line.size()) {
+        std::size_t to = from;
+        while (to < line.size()) {
+            const auto lead = static_cast<unsigned char>(line[to]);
+            const std::size_t n = lead >= 0x81 && lead <= 0xFE && to + 1 < line.size() ? 2 : 1;
+            if (to > from && static_cast<long long>(to + n - from) > width) break;
+            to += n;
+        }
+        pieces.push_back(line.substr(from, to - from));
+        from = to;
+    }
+    return pieces;
+}
+
+// The rows a turned memo's text takes in a box two bytes wide, one double-byte character each.
+long long turnedRows(const TpgwIEMObject& object) {
+    long long rows = 0;
+    for (int i = 0; i < object.Memo.Count(); ++i)
+        rows += std::max<long long>(
+            1, static_cast<long long>(cutLine(ExportAnsiText(object.Memo.Strings(i)), 2).size()));
+    return rows;
+}
+
+// A turned memo's text down its box from (x, y), in pieces as wide as the box: a narrow box
+// reads as vertical text.
+void placeTurned(TpgwTextGrid& grid, const TpgwIEMObject& object, long long x, long long y,
+                 long long width) {
+    long long row = y;
+    for (int i = 0; i < object.Memo.Count(); ++i) {
+        const std::string line = ExportAnsiText(object.Memo.Strings(i));
+        if (line.empty()) ++row;
+        for (const std::string& piece : cutLine(line, std::max(width, 2LL))) {
+            for (std::size_t k = 0; k < piece.size(); ++k)
+                grid.PutAt(x + static_cast<long long>(k), row, piece[k]);
+            ++row;
+        }
+    }
 }
 
 } // namespace
@@ -156,6 +209,16 @@ void TpgwSimpleTextExport::measure(const TpgwIEMObject& object) {
     const double size = object.Style ? object.Style->Font.Size() : 0;
     // An object without a font size says nothing about the grid (it would divide by zero).
     if (size <= 0) return;
+    if (quarterTurned(object)) {
+        // Its lines are as long as the box is tall: laid across the rows they ran past its
+        // right side over the neighbour. The grid gives it a double-byte character's columns
+        // (and its frame's) and as many rows as its text takes in them.
+        const long long rows = turnedRows(object);
+        if (object.Width > 0) charWidth_ = std::min(charWidth_, object.Width / 4);
+        if (rows > 0 && object.Height > 0)
+            lineHeight_ = std::min(lineHeight_, object.Height / static_cast<double>(rows));
+        return;
+    }
     std::size_t longest = 0;
     for (int i = 0; i < object.Memo.Count(); ++i)
         longest = std::max(longest, object.Memo.Strings(i).size());
@@ -177,7 +240,9 @@ void TpgwSimpleTextExport::place(TpgwTextGrid& grid, const TpgwIEMObject& object
     // A dot-matrix memo's text has all its cells; its frame runs in the cells around them.
     const long long width = Whole(object.Width / charWidth_) - (dotMatrix_ ? 0 : 2);
     const TpgwHAlign align = object.Style ? object.Style->HAlign : haLeft;
-    for (int i = 0; i < object.Memo.Count(); ++i) {
+    const bool turned = !dotMatrix_ && quarterTurned(object);
+    if (turned) placeTurned(grid, object, x, y, width);
+    for (int i = 0; !turned && i < object.Memo.Count(); ++i) {
         std::string line = ExportAnsiText(object.Memo.Strings(i));
         const long long length = static_cast<long long>(line.size());
         if (length < width) {

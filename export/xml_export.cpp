@@ -13,6 +13,7 @@
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/markup_text.h"
+#include "export/number_cell.h"
 #include "export/overlay_pictures.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -135,6 +136,25 @@ bool isPlainNumber(std::string_view text) {
         }
     }
     return digits;
+}
+
+// How the reader shows a number in the number format a numeric style writes (none for an
+// empty format string: the reader's own).
+TNumberCellShape spreadsheetShape(const TpgwFormat& format) {
+    TNumberCellShape shape;
+    if (format.FormatStr().empty()) {
+        shape.General = true;
+        return shape;
+    }
+    const std::string picture = TpgwXMLExport::SpreadsheetNumberFormat(format.FormatStr());
+    shape.Grouping = picture.find(',') != std::string::npos;
+    const std::size_t point = picture.find('.');
+    for (std::size_t i = point == std::string::npos ? picture.size() : point + 1;
+         i < picture.size(); ++i) {
+        if (picture[i] == '0') ++shape.MinDecimals;
+        if (picture[i] == '0' || picture[i] == '#') ++shape.MaxDecimals;
+    }
+    return shape;
 }
 
 // The spreadsheet's line style of a frame style; the alternate dots and squares are dots.
@@ -530,10 +550,14 @@ void TpgwXMLExport::writeCell(std::string& out, const TpgwIEMObject& object, int
     std::u16string lines = object.Memo.Text();
     if (lines.ends_with(u"\r\n")) lines.resize(lines.size() - 2);
     const std::string text = Utf16ToUtf8Lenient(lines);
-    // A number cell only for what reads as a number: anything else keeps its text.
+    // A number cell only for what reads as a number, and as the very number the cell's number
+    // format shows again: anything else keeps its text.
     std::string number;
-    if (object.Style && object.Style->DisplayFormat.Kind() == fkNumeric && IsNumericText(text))
-        number = NumberData(text, object.Style->DisplayFormat);
+    if (const TpgwIEMStyle* style = object.Style;
+        style && style->DisplayFormat.Kind() == fkNumeric && IsNumericText(text) &&
+        !NumberCellValue(text, style->DisplayFormat, spreadsheetShape(style->DisplayFormat))
+             .empty())
+        number = NumberData(text, style->DisplayFormat);
     if (!number.empty())
         line(out, "<Data ss:Type=\"Number\">" + number + "</Data>");
     else

@@ -60,7 +60,7 @@ namespace {
 // or a further page's table,
 // else its cells joined by "|": "." an empty cell, "^" a covered one, "pic" a picture, "[text]"
 // a cell with text (lines joined by "/"), then "*N" for N spanned columns and "=float" for a
-// number. The script fails when a cell's office:value is not what its paragraph shows.
+// number. The script fails when a cell's office:value is not the number its paragraph shows.
 constexpr const char* kTableScript = R"PY(
 import sys, zipfile, xml.etree.ElementTree as ET
 T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
@@ -100,7 +100,8 @@ for row in rows:
         # A line end in an attribute is kept as a reference; in content it reads as LF. Only a
         # number has a value: a reader shows any value in the cell's number style.
         if c.get(O + 'value-type') == 'float':
-            assert value.replace('\r', '\n') == text, (value, text)
+            digits = lambda t: ''.join(ch for ch in t if ch.isdigit() or ch == '-')
+            assert digits(value) == digits(text) and '\n' not in text, (value, text)
         else:
             assert value is None, ('a value beside text', value, text)
         cell = '[' + text.replace('\n', '/') + ']'
@@ -301,7 +302,7 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
               "[wide]*3|^|^|.\n[one]|[two]|[three]|.\n[next page]*3|^|^|.\n");
     EXPECT_FALSE(ods->ExportPageBreaks());
 
-    // Numbers: the digits, minus and the decimal separator as "."; what is no number stays text.
+    // Numbers: only a text the cell's number format shows back unchanged; the rest stays text.
     pages.clear();
     TpgwReportPage* numbers = NewPage();
     Number(numbers, 0, "1,234.50元", ".");
@@ -316,7 +317,7 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
          {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
         SCOPED_TRACE(f->DocumentType());
         EXPECT_EQ(Table(Package(*f, "numbers" + f->FileExtension())),
-                  "[1234.50]=float|.\n[1234.50]=float|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
+                  "[1,234.50元]|.\n[1.234,50]|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
                   "[1234]|.\n[]|.\n");
     }
 }
@@ -894,6 +895,96 @@ TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
     }
 }
 
+// A reader shows a number cell's value in the cell's number format, not the memo's text: only a
+// text that format shows back as it stands is a number. A caption, unit, currency sign or percent
+// beside the number, or digits the format would show otherwise, keep the text (once the cell
+// printed "3118.93" for "本页小计 Page subtotal：¥3,118.93", and eighty for "80.0%").
+TEST_F(OdfExports, OnlyATextItsNumberFormatShowsAgainIsANumberCell) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* format;
+        const char* separator;
+        const char* text;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"%2.2n", ".", "本页小计 Page subtotal：¥3,118.93", "[本页小计 Page subtotal：¥3,118.93]"},
+        {"%2.2n", ".", "转下页 Carried forward：¥3,118.93", "[转下页 Carried forward：¥3,118.93]"},
+        {"%2.2f", ".", "腹部超声 小计 Subtotal：5 例 | 费用 ¥1,234.00 | 自付 ¥56.70",
+         "[腹部超声 小计 Subtotal：5 例 | 费用 ¥1,234.00 | 自付 ¥56.70]"},
+        {"%2.1f", ".", "26.8 mm", "[26.8 mm]"},
+        {"%2.1f", ".", "80.0%", "[80.0%]"},
+        {"%2.2n", ".", "¥3,118.93", "[¥3,118.93]"},
+        {"%2.2f", ".", "12.50\r\n13.00", "[12.50/13.00]"},
+        {"%2.2n", ".", "3,118.93", "[3,118.93]=float"},
+        {"%2.2n", ".", "-118.93", "[-118.93]=float"},
+        {"%2.2f", ",", "3118,93", "[3118,93]=float"},
+        {"%g", ".", "91.3", "[91.3]=float"},
+        // Digits the format shows otherwise: grouped, ungrouped, other decimals, a minus on zero,
+        // a leading zero.
+        {"%2.2n", ".", "3118.93", "[3118.93]"},
+        {"%2.2f", ".", "3,118.93", "[3,118.93]"},
+        {"%2.2f", ".", "91.3", "[91.3]"},
+        {"%g", ".", "91.30", "[91.30]"},
+        {"%2.2f", ".", "-0.00", "[-0.00]"},
+        {"%2.0f", ".", "042", "[042]"},
+    };
+    TpgwReportPage* page = NewPage();
+    std::string table;
+    double top = 0;
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        TpgwMemoView* memo = Number(page, top, text, c.separator);
+        memo->DisplayFormat()->SetFormatStr(c.format);
+        memo->SetBounds(0, top, 560, text.find('\r') == std::string::npos ? 20 : 40);
+        top += memo->Height();
+        table += std::string(c.cell) + "|.\n";
+    }
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        EXPECT_EQ(Table(Package(*f, "formatted" + f->FileExtension())), table);
+    }
+}
+
+// A line with a sign its faces lack ("✂ 沿虚线剪下"): our layout measures the sign in the face it
+// draws it from, as the reader does, so a box made for the line holds it on one line in Writer.
+// Measured as the missing glyph, the line wrapped there.
+TEST_F(OdfExports, ALineWithASignItsFacesLackStaysOneLineInWriter) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* face;
+        int size;
+    };
+    const Case cases[] = {{"宋体", 12}, {"黑体", 10}, {"Arial", 11},
+                          {"Times New Roman", 14}, {"Courier New", 9}, {"宋体", 16}};
+    const std::string line = "✂ 沿虚线剪下";
+    TpgwReportPage* page = NewPage();
+    double top = 10;
+    for (const Case& c : cases) {
+        TpgwMemoView* memo = Memo(page, 0, top, 100, 30, line);
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        const int width = TFontMeasurer::ForFont(memo->Font()->Data())->TextWidth(u"✂ 沿虚线剪下");
+        memo->SetBounds(0, top, width + 8, 30);
+        // Something beside it, so that the cell is no wider than the memo.
+        Memo(page, width + 8, top, 200, 30, "beside");
+        top += 40;
+    }
+    TempDir::WriteAll(dir / "signs.odt", Run(*odt));
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf signs.odt",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = RunTool("pdftotext -layout '" + (dir / "signs.pdf") + "' -");
+    std::size_t whole = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++whole;
+    EXPECT_EQ(whole, std::size(cases)) << text;
+}
+
 // A number its clipped box cuts (1813.23 in a box holding "1813.2") is a number all the same:
 // the sheet's cell holds its whole value, and the text document prints the piece our page
 // prints. Given the piece as its value, both readers printed "1813.20", a number nobody wrote.
@@ -910,7 +1001,7 @@ TEST_F(OdfExports, ANumberItsBoxCutsKeepsItsValueInTheSheetAndItsPieceInTheText)
     const Case cases[] = {
         {"Courier New", 12, 62.25, 22, "1813.23", true},
         {"Arial", 10, 34, 16, "-12345.67", true},
-        {"宋体", 9, 30, 14, "98765.4321", true},
+        {"宋体", 9, 30, 14, "98765.43", true},
         {"Courier New", 12, 44, 36, "4242424.42", true}, // two lines of three shown
         {"Courier New", 12, 120, 22, "2718.28", false},
         {"Arial", 10, 90, 16, "-31415.93", false},

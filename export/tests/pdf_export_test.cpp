@@ -889,6 +889,61 @@ TEST_F(PdfExports, BoldTextOfAFaceWithoutBoldIsEmboldenedAsTheScreenDoes) {
     }
 }
 
+// A sign neither the memo's face nor the CJK face has ("✂ 沿虚线剪下") comes from the symbol
+// face, as the screen draws it: the PDF printed the line without it.
+TEST_F(PdfExports, ASignTheFacesLackIsDrawnFromTheSymbolFace) {
+    ASSERT_EQ(Shell("command -v pdftoppm").Status, 0) << "poppler-utils is not installed";
+    TpgwReportPage* page = Page();
+    struct Line {
+        const char* font;
+        int size;
+        TFontStyles style;
+    };
+    const std::vector<Line> lines = {{"宋体", 12, {}},           {"Arial", 10, {}},
+                                     {"黑体", 14, {fsBold}},     {"Times New Roman", 9, {}},
+                                     {"Courier New", 12, {}},    {"Arial", 16, {fsItalic}}};
+    std::vector<TpgwMemoView*> memos;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TpgwMemoView* memo =
+            Memo(page, 20, 20 + 50 * static_cast<double>(i), 300, 40, "✂ 沿虚线剪下");
+        memo->Font()->SetName(lines[i].font);
+        memo->Font()->SetSize(lines[i].size);
+        memo->Font()->SetStyle(lines[i].style);
+        memo->Frame()->SetTyp({});
+        memos.push_back(memo);
+    }
+    const std::string pdf = Export();
+    TempDir dir;
+    const std::string file = dir / "signs.pdf";
+    TempDir::WriteAll(file, pdf);
+    const ShellResult fonts = Shell("pdffonts '" + file + "'");
+    EXPECT_TRUE(Has(fonts.Out, "+" + SymbolFallbackFace() + " ")) << fonts.Out;
+    const ShellResult text = Shell("pdftotext -enc UTF-8 '" + file + "' -");
+    std::size_t found = 0;
+    for (std::size_t at = text.Out.find("✂ 沿虚线剪下"); at != std::string::npos;
+         at = text.Out.find("✂ 沿虚线剪下", at + 1))
+        ++found;
+    EXPECT_EQ(found, lines.size()) << text.Out;
+
+    // The sign's own room on paper holds the ink the screen draws there.
+    const Gray onPaper = PdfPage(pdf);
+    ASSERT_GT(onPaper.Width, 0);
+    const Gray onScreen = Screen({memos.begin(), memos.end()});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].font);
+        TFont font;
+        font.SetName(lines[i].font);
+        font.SetSize(lines[i].size);
+        font.SetStyle(lines[i].style);
+        const int sign = TFontMeasurer::ForFont(font.Data())->CharAdvance(U'✂');
+        const int top = 20 + 50 * static_cast<int>(i);
+        const TRect box{20, top, 22 + sign, top + 36};
+        const double paper = onPaper.Ink(box), glass = onScreen.Ink(box);
+        ASSERT_GT(glass, 8);
+        EXPECT_NEAR(paper / glass, 1.0, 0.25) << paper << " against " << glass;
+    }
+}
+
 // A CJK family has no italic face either: its italic text leans through the text matrix, as
 // far as the screen slants it; a family with an italic face is written plainly in that face.
 TEST_F(PdfExports, ItalicTextOfAFaceWithoutItalicLeansAsTheScreenDoes) {

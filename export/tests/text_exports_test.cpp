@@ -179,6 +179,59 @@ TEST_F(TextExports, FramesBesideTheFirstColumnAreLeftOutNotPutAtTheEndOfTheRowBe
     }
 }
 
+// A memo turned a quarter holds lines as long as its box is tall. Laid across the rows they ran
+// past its narrow box into the memo beside it; they go down the box instead, as wide pieces as
+// it holds, each character whole.
+TEST_F(TextExports, AMemoTurnedAQuarterKeepsToItsBox) {
+    struct Case {
+        int rotation;
+        const char16_t* text;
+        double width;
+        int size;
+    };
+    const Case cases[] = {
+        {90, u"甲组", 24, 8},       {270, u"甲组", 24, 8},         {90, u"Alpha", 24, 8},
+        {90, u"丙组 Beta", 40, 12}, {270, u"Gamma Delta", 30, 10}, {90, u"乙组", 60, 9},
+    };
+    for (const Case& c : cases) {
+        const std::string turned = ExportAnsiText(c.text);
+        SCOPED_TRACE(turned + " turned " + std::to_string(c.rotation));
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        Memo(page, 0, 0, 70, 20, "R0001");
+        TpgwMemoView* memo = Memo(page, 100, 0, c.width, 60, "");
+        memo->SetText(Utf16ToUtf8(c.text));
+        memo->SetRotation(c.rotation);
+        memo->Font()->SetSize(c.size);
+        Memo(page, 100 + c.width + 4, 0, 300, 20, "the neighbour memo");
+        TpgwSimpleTextExport text(TpgwCustomExportFilter::UnlistedTag{});
+        text.SetPageBreaks(false);
+        const std::string bytes = Run(text);
+        std::vector<std::string> rows;
+        std::istringstream lines(bytes);
+        for (std::string line; std::getline(lines, line);)
+            rows.push_back(line.substr(0, line.find('\r')));
+        ASSERT_FALSE(rows.empty()) << bytes;
+        // The neighbour whole on the first row; the turned text, read down the rows between
+        // the mark and where the neighbour begins, whole and in order; nothing of it further
+        // right.
+        const std::size_t at = rows[0].find("the neighbour memo");
+        ASSERT_NE(at, std::string::npos) << bytes;
+        const std::size_t mark = std::string("R0001").size();
+        std::string read;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::string& row = rows[r];
+            std::string piece = row.substr(std::min(row.size(), mark), at - mark);
+            read += piece;
+            if (r > 0) EXPECT_EQ(row.find_first_not_of(' ', at), std::string::npos) << bytes;
+        }
+        std::string want = turned, got = read;
+        std::erase(want, ' ');
+        std::erase(got, ' ');
+        EXPECT_EQ(got, want) << bytes;
+    }
+}
+
 TEST(TextGrid, SqueezingLeavesTwoBlankColumnsAndDropsWhatFallsOutside) {
     TpgwTextGrid grid(12, 2);
     grid.Put(0, 'a');

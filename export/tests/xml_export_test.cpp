@@ -454,7 +454,7 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
         const char* format;
         double top;
     };
-    for (const Number n : {Number{"1,234.50", "%2.2f", 60}, Number{"7", "%2.2n", 80}}) {
+    for (const Number n : {Number{"1234.50", "%2.2f", 60}, Number{"7.00", "%2.2n", 80}}) {
         TpgwMemoView* memo = Memo(page, 0, n.top, 100, 20, n.text);
         memo->DisplayFormat()->SetKind(fkNumeric);
         memo->DisplayFormat()->SetFormatStr(n.format);
@@ -496,8 +496,8 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
         << thinStyle;
     EXPECT_TRUE(Has(StyleOf(xml, "1234.50"), "<NumberFormat ss:Format=\"0.00\"/>"));
     // The default money format keeps its grouping: without it 12,345.60 would read 12345.6.
-    EXPECT_TRUE(Has(StyleOf(xml, "7"), "<NumberFormat ss:Format=\"#,##0.00\"/>"));
-    EXPECT_EQ(DataOf(xml, "7"), "Number 7");
+    EXPECT_TRUE(Has(StyleOf(xml, "7.00"), "<NumberFormat ss:Format=\"#,##0.00\"/>"));
+    EXPECT_EQ(DataOf(xml, "7.00"), "Number 7.00");
 
     filter->SetExportStyles(false);
     xml = Export();
@@ -536,19 +536,26 @@ TEST_F(XmlExports, NumericMemosBecomeNumbersOnlyWhenTheyReadAsNumbers) {
         const char* text;
         TpgwFormatKind kind;
         const char* decimalSeparator;
+        const char* format;
         const char* data;
     };
     const Case cases[] = {
-        {"1,234.50", fkNumeric, "", "Number 1234.50"},
-        {" -12.5 ", fkNumeric, ".", "Number -12.5"},
-        {"1,234.50", fkText, "", "String 1,234.50"},
-        {"12 kg", fkNumeric, "", "String 12 kg"},
+        {"1,234.50", fkNumeric, "", "%2.2n", "Number 1234.50"},
+        {" -12.5 ", fkNumeric, ".", "", "Number -12.5"},
+        {"1,234.50", fkText, "", "%2.2n", "String 1,234.50"},
+        {"12 kg", fkNumeric, "", "%2.0f", "String 12 kg"},
         // The format's decimal comma is the system's thousands separator: not dropped, or the
         // value would be a hundred times too large.
-        {"1234,50", fkNumeric, ",", "Number 1234.50"},
+        {"1234,50", fkNumeric, ",", "%2.2f", "Number 1234.50"},
         // Made of number characters without being a number: kept as text.
-        {"1-2", fkNumeric, "", "String 1-2"},
-        {"--", fkNumeric, "", "String --"},
+        {"1-2", fkNumeric, "", "", "String 1-2"},
+        {"--", fkNumeric, "", "", "String --"},
+        // A number the cell's number format would show otherwise: without the grouping, with
+        // two decimals, grouped and with two decimals, without its decimals ("0.##").
+        {"1,234.50", fkNumeric, "", "", "String 1,234.50"},
+        {"1,234.500", fkNumeric, "", "#,##0.000", "String 1,234.500"},
+        {"1234", fkNumeric, "", "%d", "String 1234"},
+        {"91.3", fkNumeric, ".", "%g", "String 91.3"},
     };
     TpgwReportPage* page = NewPage();
     TpgwMemoView* memo = Memo(page, 0, 0, 100, 20, "");
@@ -557,6 +564,7 @@ TEST_F(XmlExports, NumericMemosBecomeNumbersOnlyWhenTheyReadAsNumbers) {
         memo->SetText(c.text);
         memo->DisplayFormat()->SetKind(c.kind);
         memo->DisplayFormat()->SetDecimalSeparator(c.decimalSeparator);
+        memo->DisplayFormat()->SetFormatStr(c.format);
         const std::string xml = Export();
         const std::string expected = c.data;
         EXPECT_EQ(DataOf(xml, expected.substr(expected.find(' ') + 1)), expected) << xml;

@@ -36,6 +36,8 @@ struct FontFace {
 struct TFontMeasurer::Impl {
     std::shared_ptr<FontFace> primary;
     std::shared_ptr<FontFace> fallback;  // may be null
+    // After the CJK face: symbols neither has (✂, ☎, ✔); may be null.
+    std::shared_ptr<FontFace> symbols;
     int em = 16;
     TTextMetric metrics;
     // Advance cache per BMP unit in pages of 256, made on first use so a size used for a few

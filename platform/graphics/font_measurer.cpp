@@ -43,6 +43,7 @@ constexpr Substitution kSubstitutions[] = {
 };
 
 constexpr const char* kCjkFallback = "AR PL UMing CN";
+constexpr const char* kSymbolFallback = "DejaVu Sans";
 constexpr const char* kDefaultFace = "Liberation Sans";
 constexpr const char* kFixedPitchFace = "Liberation Mono";
 
@@ -218,6 +219,7 @@ std::string FontFaceName(const TFontData& font)
 }
 
 std::string CjkFallbackFace() { return kCjkFallback; }
+std::string SymbolFallbackFace() { return kSymbolFallback; }
 
 bool FontHasBoldFace(std::string_view name)
 {
@@ -312,9 +314,12 @@ int FontFace::Scale(int designUnits, int em) const
 TFontMeasurer::Impl::Glyph TFontMeasurer::Impl::Resolve(char32_t c) const
 {
     std::uint32_t g = primary->Glyph(c);
-    if (g == 0 && fallback) {
-        const std::uint32_t fg = fallback->Glyph(c);
-        if (fg != 0) return {fallback.get(), fg, fallback->Scale(fallback->DesignAdvance(fg), em)};
+    if (g == 0) {
+        for (const FontFace* other : {fallback.get(), symbols.get()}) {
+            if (!other) continue;
+            const std::uint32_t fg = other->Glyph(c);
+            if (fg != 0) return {other, fg, other->Scale(other->DesignAdvance(fg), em)};
+        }
     }
     return {primary.get(), g, primary->Scale(primary->DesignAdvance(g), em)};
 }
@@ -395,6 +400,11 @@ std::shared_ptr<const TFontMeasurer> TFontMeasurer::Get(std::string_view name, T
     auto d = std::make_unique<Impl>();
     d->primary = faceFor(ResolveFontFace(name), bold, italic);
     if (d->primary->family != kCjkFallback) d->fallback = faceFor(kCjkFallback, bold, italic);
+    if (d->primary->family != kSymbolFallback) {
+        d->symbols = faceFor(kSymbolFallback, bold, italic);
+        // Without the face installed the database's stand-in is no symbol face.
+        if (d->symbols->family != kSymbolFallback) d->symbols.reset();
+    }
     d->em = emPixels;
     const FontFace& f = *d->primary;
     TTextMetric& m = d->metrics;

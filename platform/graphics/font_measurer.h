@@ -6,7 +6,8 @@
 // internal leading = ascent + descent - em height. Advances are the face's design advances
 // scaled to the em height and rounded to whole pixels per glyph: unhinted, without kerning,
 // one entry per UTF-16 unit (a surrogate pair puts its advance on the first unit, 0 on the
-// second). A character the face lacks is measured and drawn from the CJK fallback face.
+// second). A character the face lacks is measured and drawn from the CJK fallback face or, when
+// that lacks it as well, from the symbol fallback face.
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ std::string FontFaceName(const TFontData& font);
 std::string FontGenericFamily(std::string_view name);
 // The family of the per-character fallback for CJK text.
 std::string CjkFallbackFace();
+// The family of the per-character fallback after the CJK one: symbols and signs (✂, ☎) that
+// neither the text's face nor the CJK face has.
+std::string SymbolFallbackFace();
 // The family a name resolves to has a bold member; without one (the CJK families) bold text is
 // the regular face emboldened.
 bool FontHasBoldFace(std::string_view name);

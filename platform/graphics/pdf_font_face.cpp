@@ -257,6 +257,10 @@ std::shared_ptr<const TPdfFontFace> TPdfFontFace::Fallback(TFontStyles style) {
     return Get(CjkFallbackFace(), style);
 }
 
+std::shared_ptr<const TPdfFontFace> TPdfFontFace::Symbols(TFontStyles style) {
+    return Get(SymbolFallbackFace(), style);
+}
+
 const std::string& TPdfFontFace::FamilyName() const {
     return d_->family;
 }
@@ -443,11 +447,16 @@ TShapedRun shapePiece(const TPdfFontFace::Impl& face, int faceIndex, std::u16str
 } // namespace
 
 std::vector<TShapedRun> ShapePdfLine(const TPdfFontFace& primary, const TPdfFontFace* fallback,
-                                     std::u16string_view text, bool rtl) {
+                                     std::u16string_view text, bool rtl,
+                                     const TPdfFontFace* symbols) {
     if (text.empty()) return {};
     if (fallback && (fallback == &primary || !fallback->Valid() ||
                      fallback->FamilyName() == primary.FamilyName()))
         fallback = nullptr;
+    if (symbols && (symbols == &primary || !symbols->Valid() ||
+                    symbols->FamilyName() == primary.FamilyName() ||
+                    symbols->FamilyName() != SymbolFallbackFace()))
+        symbols = nullptr;
 
     // Code points and the unit each starts at; a lone surrogate stands for itself.
     std::vector<FriBidiChar> chars;
@@ -502,7 +511,12 @@ std::vector<TShapedRun> ShapePdfLine(const TPdfFontFace& primary, const TPdfFont
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         int face = 0;
-        if (fallback && !primary.HasGlyph(chars[i]) && fallback->HasGlyph(chars[i])) face = 1;
+        if (!primary.HasGlyph(chars[i])) {
+            if (fallback && fallback->HasGlyph(chars[i]))
+                face = 1;
+            else if (symbols && symbols->HasGlyph(chars[i]))
+                face = 2;
+        }
         const std::size_t end = i + 1 < chars.size() ? starts[i + 1] : text.size();
         if (!pieces.empty() && pieces.back().level == levels[i] &&
             pieces.back().script == scripts[i] && pieces.back().face == face) {
@@ -516,7 +530,9 @@ std::vector<TShapedRun> ShapePdfLine(const TPdfFontFace& primary, const TPdfFont
     std::vector<TShapedRun> runs;
     runs.reserve(pieces.size());
     for (const Piece& piece : pieces) {
-        const TPdfFontFace& face = piece.face == 1 ? *fallback : primary;
+        const TPdfFontFace& face = piece.face == 1   ? *fallback
+                                   : piece.face == 2 ? *symbols
+                                                     : primary;
         runs.push_back(shapePiece(face.Internals(), piece.face, text, piece));
     }
     return runs;

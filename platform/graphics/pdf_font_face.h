@@ -27,7 +27,7 @@ struct TOutlineMetrics {
 
 // One run of a shaped line, in visual order.
 struct TShapedRun {
-    int Face = 0;                      // 0 = the primary face, 1 = the fallback face
+    int Face = 0; // 0 = the primary face, 1 = the fallback face, 2 = the symbol face
     std::vector<std::uint16_t> Glyphs; // glyph ids of that face, visual order
     std::vector<int> Advances;         // per glyph, 1000-unit em, rounded
     // Per glyph, 1000-unit em: where a glyph is drawn relative to its pen position (marks
@@ -45,6 +45,8 @@ public:
     static std::shared_ptr<const TPdfFontFace> Get(std::string_view name, TFontStyles style);
     // The face the measurer draws characters from that a face lacks (the CJK fallback).
     static std::shared_ptr<const TPdfFontFace> Fallback(TFontStyles style);
+    // The face it draws characters from that the CJK fallback lacks as well (symbols).
+    static std::shared_ptr<const TPdfFontFace> Symbols(TFontStyles style);
     ~TPdfFontFace();
 
     const std::string& FamilyName() const; // the resolved family, e.g. "Liberation Sans"
@@ -77,8 +79,9 @@ private:
 
 // Shapes one line into runs in visual order. The bidi algorithm (base direction right-to-left
 // when rtl) gives the directional runs; each is split by script and where the measurer would
-// draw a character from the fallback face (the primary lacks it, the fallback has it); each
-// piece is shaped in its face. Characters neither face has become the primary's glyph 0. An
-// empty text gives no runs. fallback may be null.
+// draw a character from the fallback face (the primary lacks it, the fallback has it) or from
+// the symbol face (both lack it); each piece is shaped in its face. Characters no face has
+// become the primary's glyph 0. An empty text gives no runs. fallback and symbols may be null.
 std::vector<TShapedRun> ShapePdfLine(const TPdfFontFace& primary, const TPdfFontFace* fallback,
-                                     std::u16string_view text, bool rtl);
+                                     std::u16string_view text, bool rtl,
+                                     const TPdfFontFace* symbols = nullptr);

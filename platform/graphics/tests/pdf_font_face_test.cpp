@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/font_engine_p.h"
 #include "platform/graphics/font_measurer.h"
@@ -318,4 +321,42 @@ TEST(ShapePdfLine, CharactersTheFaceLacksComeFromTheFallback) {
     const auto alone = ShapePdfLine(*primary, nullptr, text, false);
     ASSERT_EQ(alone.size(), 2u); // the Latin and the Han script
     EXPECT_EQ(alone[1].Glyphs, (std::vector<std::uint16_t>{0, 0, 0}));
+}
+
+// A sign neither the text's face nor the CJK face has (✂, ☎) comes from the symbol face, as the
+// measurer measures and the screen draws it; the PDF printed it as nothing.
+TEST(ShapePdfLine, SignsTheCjkFaceLacksComeFromTheSymbolFace) {
+    auto symbols = TPdfFontFace::Symbols({});
+    ASSERT_EQ(symbols->FamilyName(), SymbolFallbackFace());
+    TReadBack signs(symbols->FaceBytes());
+    for (const char* name : {"Arial", "宋体", "黑体", "Times New Roman", "Courier New"}) {
+        SCOPED_TRACE(name);
+        auto primary = TPdfFontFace::Get(name, {});
+        auto measurer = TFontMeasurer::Get(name, {}, 1000);
+        const std::u16string text = u"✂ 沿虚线剪下 ☎";
+        const auto runs =
+            ShapePdfLine(*primary, TPdfFontFace::Fallback({}).get(), text, false, symbols.get());
+        std::vector<std::pair<int, std::u16string>> faces;
+        for (const TShapedRun& run : runs)
+            faces.emplace_back(run.Face, joined(run.Texts));
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.front().Face, 2);
+        EXPECT_EQ(runs.front().Glyphs,
+                  std::vector<std::uint16_t>{static_cast<std::uint16_t>(signs.Glyph(U'✂'))});
+        EXPECT_EQ(runs.front().Advances[0], measurer->CharAdvance(U'✂'));
+        // WenQuanYi Zen Hei (黑体) has ☎ of its own.
+        if (!primary->HasGlyph(U'☎')) {
+            EXPECT_EQ(runs.back().Face, 2);
+            EXPECT_EQ(joined(runs.back().Texts), u"☎");
+        }
+        EXPECT_TRUE(measurer->UsesFallback(U'✂'));
+        // The Chinese stays with the face that has it.
+        for (const auto& [face, part] : faces)
+            if (part.find(u'沿') != std::u16string::npos)
+                EXPECT_EQ(face, primary->HasGlyph(U'沿') ? 0 : 1);
+    }
+    // The symbol face's own text has no third face to go to.
+    auto dejavu = TPdfFontFace::Get(SymbolFallbackFace(), {});
+    for (const TShapedRun& run : ShapePdfLine(*dejavu, nullptr, u"✂ a", false, symbols.get()))
+        EXPECT_EQ(run.Face, 0);
 }

@@ -2,8 +2,8 @@
 """Reports nobody wrote by hand: each draw composes a template of what a template can hold
 (every band kind, page columns, subreports in a title and side by side under a master band,
 kept and split groups, memos short and very long in CJK and Latin, titles whose text runs on
-for tens of pages, fixed-pitch and proportional faces, turned memos, every frame style and
-width, small and large shapes, pictures and a page background, rich text, charts, cross-tabs,
+for tens of pages, captions around formatted values, fixed-pitch and proportional faces, turned
+memos, every frame style and width, small and large shapes, pictures and a page background, rich text, charts, cross-tabs,
 papers and orientations, none, few or many rows) over a SQLite file it writes, prepares it with
 pgwprep and exports it to every document format.
 
@@ -122,11 +122,13 @@ import export_readers as er  # noqa: E402
 # line's last word ran under the picture of the turned memo beside it (9499; its HTML has a
 # test of its own). Titles whose text runs on for tens of pages, each paragraph with a marker,
 # in two page columns and on B5 (11000, 11015): a text cut where its measured length ran out,
-# or printed over by what follows it, fails their checks.
+# or printed over by what follows it, fails their checks. The OpenDocument files made a number
+# cell of a memo holding one amount among captions, and the readers printed the number alone ("转下页 Carried forward：￥926.59",
+# "阳性率 Rate：62.5%": 11054, 11038).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475, 9497, 10809, 9499, 11000, 11015]
+        10641, 9475, 9497, 10809, 9499, 11000, 11015, 11038, 11054]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -151,9 +153,9 @@ SAMPLE = [7, 13, 19, 28, 29, 31, 58]
 # The draws CI reads in the readers, a few minutes on two cores: short reports that pass in
 # every reader today (a child band and a page background; page columns, a turned overlay,
 # details and a chart; check boxes of 3 mm in a dashed frame 3 wide, which the readers' taller
-# word boxes once made read as lost: 28). The draws that show the readers' open faults are
-# named in OPEN.
-READER_SAMPLE = [13, 8011, 28]
+# word boxes once made read as lost: 28; memos of captions around formatted values, one page:
+# 11054). The draws that show the readers' open faults are named in OPEN.
+READER_SAMPLE = [13, 8011, 28, 11054]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
@@ -187,6 +189,26 @@ TITLE_TEXT = 10600
 # paragraphs with a marker, so that a text cut where its measured length ran out, or printed
 # over by what follows it, is missed (drawn from a stream of its own).
 LONG_TEXT = 11000
+# The first draw whose group footer and summary may hold memos mixing captions and formatted
+# values: currency, units, percent, dates, several values on one line.
+CAPTIONS = 11000
+
+
+# Memos mixing captions and formatted values, in the memo's display format of grouped amounts
+# (er.GROUPED_FORMAT) or a value's own: a count, a mean in millimetres, a percentage, a date;
+# several values with words between them on one line. The currency sign is the full-width one
+# the legacy code page of the CSV holds (it has no "¥").
+GROUP_LINE = ('[Main."grp"] 小计 Subtotal：[COUNT(MasterData1) #N%2.0f] 例 | '
+              '费用 ￥[SUM(<Main."amt">,MasterData1)] | 自付 ￥[SUM(<Main."amt">,MasterData1)*0.3]')
+SUMMARY_LINES = [
+    '合计 Total：￥[SUM(<Main."amt">,MasterData1)] 元整',
+    '转下页 Carried forward：￥[SUM(<Main."amt">,MasterData1)]',
+    '平均厚度 Mean：[COUNT(MasterData1)*2.7+3.1 #N%2.1f] mm',
+    '阳性率 Rate：[COUNT(MasterData1)*100/(COUNT(MasterData1)+3) #N%2.1f]%',
+    '[COUNT(MasterData1)*100/(COUNT(MasterData1)+7) #N%2.1f]%',
+    '报告日期 Date：[Date #Dyyyy-mm-dd] 止',
+    '￥[SUM(<Main."amt">,MasterData1)]',
+]
 
 
 class Never:
@@ -293,6 +315,7 @@ class Report:
         self.more = random.Random(f"more-{draw}") if draw >= NEWER else Never()
         self.title_text = (random.Random(f"title-{draw}") if draw >= TITLE_TEXT else Never())
         self.long_text = random.Random(f"long-{draw}") if draw >= LONG_TEXT else Never()
+        self.captions = random.Random(f"captions-{draw}") if draw >= CAPTIONS else Never()
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -473,6 +496,14 @@ class Report:
                     text_memo("GroupSum", self.band_w - 120, 2, 120, h - 4, self.face, self.pt,
                               '[SUM(<Main."amt">,MasterData1)]', er.MONEY_FORMAT,
                               align="haRight"))
+            if self.captions.random() < 0.6:
+                lines = self.captioned_lines([GROUP_LINE])
+                body += text_memo("GroupCaptioned", 0, h, self.band_w, lines, self.face, self.pt,
+                                  GROUP_LINE, er.GROUPED_FORMAT + (
+                                      frame(self.captions) if self.captions.random() < 0.3
+                                      else ""))
+                h += lines + 4
+                self.features.append("captioned group line")
             bands.append(band(f'<TpgwGroupFooter Name="GroupFooter1" Left="0" Width="{self.band_w:.2f}"',
                               h, body, "</TpgwGroupFooter>"))
         if rnd.random() < 0.2:
@@ -865,6 +896,17 @@ class Report:
             body += self.picture("SummaryPicture", bw - pic, h + 4, pic, pic)
             h += pic + 8
             self.features.append("picture")
+        if self.captions.random() < 0.6:
+            # Formatted values with captions around them, one memo each.
+            g = self.captions
+            for k, text in enumerate(g.sample(SUMMARY_LINES, g.randint(2, len(SUMMARY_LINES)))):
+                lh = self.captioned_lines([text])
+                w = bw if g.random() < 0.5 else max(120, bw / 2)
+                body += text_memo(f"SummaryCaptioned{k + 1}", 0 if w == bw else g.choice(
+                    [0, bw - w]), h + 2, w, lh, self.face, self.pt, text, er.GROUPED_FORMAT,
+                    align=g.choice([None, "haRight", "haCenter"]))
+                h += lh + 4
+            self.features.append("captioned summary lines")
         if self.more.random() < 0.2:
             # A cross-tab taller than a page in the summary, a line of the summary below it.
             more = self.more
@@ -894,6 +936,11 @@ class Report:
             self.features.append(f"cross-tab {len(months)}x{len(doctors)} in summary")
         return band(f'<TpgwReportSummary Name="ReportSummary1" Left="0" Width="{bw:.2f}"', h,
                     body, "</TpgwReportSummary>")
+
+    def captioned_lines(self, texts):
+        """The height of a memo holding a captioned line: two lines' room, as a narrow band
+        wraps the longest."""
+        return 2 * (er.px(self.pt) + 2) + 4
 
     def write(self, folder, bands):
         paper, w_mm, h_mm, landscape, code, margins = self.paper
