@@ -293,6 +293,12 @@ private:
         TpgwBand* Band = nullptr;
         TpgwComponent* Object = nullptr;
         std::vector<TpgwComponent*> Above;
+        // Where the first table began (the output position its own top is added to), and the
+        // lowest end of the tables printed before the current one.
+        int StartPage = -1;
+        double StartY = 0;
+        int EndPage = -1;
+        double EndY = 0;
     };
     OwnOutput ownOutput_;
     // The data bands whose record loops ran, masters before their details: the first pass

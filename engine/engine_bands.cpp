@@ -399,6 +399,9 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             // from the table's top.
             TpgwComponent* own = ownOutput_.Object;
             const double end = own->Top() + own->Height();
+            // A table beside it that ended lower on this page ends the tables here.
+            if (ownOutput_.EndPage == store()->CurPage && ownOutput_.EndY > CurY() + end)
+                SetCurY(ownOutput_.EndY - end);
             double cut = end;
             for (TpgwComponent* object : rest)
                 if (shownOnPage(object)) {
@@ -541,10 +544,50 @@ double TpgwEngine::BeginOwnOutput(TpgwComponent* object, double firstHeight) {
     auto* band = ObjectAs<TpgwBand>(object->Parent());
     if (!band || band != ownOutput_.Band)
         return TpgwCustomEngine::BeginOwnOutput(object, firstHeight);
-    // A table after another (placed beside it) begins level with the first: the band's part
-    // above them printed already, and CurY is where the band begins.
-    if (ownOutput_.Object) {
+    // A table after another: the band's part above them printed already. One beside the
+    // tables before it begins level with the first, as far below it as the design has it,
+    // when those all ended on the page it began: below the table it stands beside it would
+    // push that table's neighbours down with it.
+    if (TpgwComponent* previous = ownOutput_.Object) {
+        const int page = store()->CurPage;
+        const double end = CurY() + previous->Top() + previous->Height();
+        if (page > ownOutput_.EndPage)
+            ownOutput_.EndY = end;
+        else if (page == ownOutput_.EndPage)
+            ownOutput_.EndY = std::max(ownOutput_.EndY, end);
+        ownOutput_.EndPage = std::max(ownOutput_.EndPage, page);
         ownOutput_.Object = object;
+        if (designTop(object) < designTop(previous) + previous->Height()) {
+            if (ownOutput_.EndPage == ownOutput_.StartPage) {
+                store()->CurPage = ownOutput_.StartPage;
+                SetCurY(ownOutput_.StartY);
+            }
+            return object->Top();
+        }
+        // One below it: what the band holds above this one and did not print yet (beside or
+        // below the table before) follows that table's end, as it would without this one, and
+        // this table follows it.
+        std::vector<TpgwComponent*> between;
+        double cut = HUGE_VAL, bottom = 0;
+        for (TpgwComponent* other : band->Objects())
+            if (other != object && designTop(other) < designTop(object) && shownOnPage(other) &&
+                std::find(ownOutput_.Above.begin(), ownOutput_.Above.end(), other) ==
+                    ownOutput_.Above.end()) {
+                other->SetTop(std::max(other->Top(), previous->Top() + designTop(other) -
+                                                         designTop(previous)));
+                cut = std::min(cut, other->Top());
+                between.push_back(other);
+            }
+        if (between.empty()) return object->Top();
+        for (TpgwComponent* other : between) {
+            other->SetTop(other->Top() - cut);
+            bottom = std::max(bottom, other->Top() + other->Height());
+        }
+        ownOutput_.Above.insert(ownOutput_.Above.end(), between.begin(), between.end());
+        const double top = std::max(object->Top() - cut, bottom);
+        SetCurY(end);
+        placeAboveOwnOutput(band, between, bottom, top, firstHeight);
+        SetCurY(CurY() + top - object->Top());
         return object->Top();
     }
     ownOutput_.Object = object;
@@ -556,6 +599,8 @@ double TpgwEngine::BeginOwnOutput(TpgwComponent* object, double firstHeight) {
         }
     if (!ownOutput_.Above.empty())
         placeAboveOwnOutput(band, ownOutput_.Above, bottom, object->Top(), firstHeight);
+    ownOutput_.StartPage = store()->CurPage;
+    ownOutput_.StartY = CurY();
     return object->Top();
 }
 

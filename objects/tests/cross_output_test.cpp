@@ -1204,3 +1204,63 @@ TEST_F(CrossOutput, ATableInItsOwnBandAfterMasterAndDetailRowsLiesOverNothing) {
                     }
                 }
 }
+
+TEST_F(CrossOutput, CopiesOfATableAndAChartPastedIntoTheirBandLeaveTheOriginalsInPlace) {
+    // A table of cities by quarter and a chart beside it, both at the size the designer gives
+    // them; copies of both dropped into the band beside them, below them, or one beside and one
+    // below; tables of three or six cities. The original chart prints where it printed without
+    // the copies, the original table too, and nothing lies over a table.
+    struct Copies {
+        const char* name;
+        double crossLeft, crossTop, chartLeft, chartTop;
+    };
+    const Copies copies[] = {{"none", -1, 0, 0, 0},
+                             {"beside", 520, 10, 800, 10},
+                             {"below", 10, 150, 300, 150},
+                             {"below, swapped", 300, 150, 10, 150},
+                             {"table beside, chart below", 520, 10, 300, 150},
+                             {"table below, chart beside", 10, 150, 520, 10}};
+    for (const char* where : {" where city < 'D'", ""}) {
+        std::map<std::string, double> alone;
+        for (const Copies& c : copies) {
+            SCOPED_TRACE(std::string(c.name) + where);
+            TearDown();
+            SetUp();
+            page = NewPage(297, 420);
+            band = NewBand(page, "Band1", 50, 300);
+            Text(NewBand(page, "After", 600), "AfterMemo", "after");
+            SqliteData(SalesTable(), std::string("select * from sales") + where);
+            auto table = [&](const char* name, double left, double top) {
+                auto* made = NewCross(band, name, left);
+                made->SetTop(top);
+                made->SetDataSet(dataSet.get());
+                made->RowFields()->SetText("city");
+                made->ColumnFields()->SetText("quarter");
+                made->CellFields()->SetText("amount");
+                FixSizes(made);
+                made->SetWidth(261);
+                made->SetHeight(128);
+            };
+            table("Cross1", 10, 10);
+            Text(band, "Chart", "chart")->SetBounds(300, 10, 200, 128);
+            if (c.crossLeft >= 0) {
+                table("Cross2", c.crossLeft, c.crossTop);
+                Text(band, "Chart2", "chart2")->SetBounds(c.chartLeft, c.chartTop, 200, 128);
+            }
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            ASSERT_EQ(PageCount(), 1) << Dump();
+            const std::vector<Placed> boxes = PlacedOn(0);
+            ExpectNoneOver(boxes, false);
+            std::map<std::string, double> tops;
+            for (const Placed& p : boxes)
+                if (p.of == "Band1" || (p.of == "table" && p.left < 20))
+                    tops.emplace(p.of == "table" ? "table" : p.name, p.top);
+            if (c.crossLeft < 0) {
+                alone = tops;
+                continue;
+            }
+            EXPECT_EQ(tops["Chart"], alone["Chart"]) << Dump();
+            EXPECT_EQ(tops["table"], alone["table"]);
+        }
+    }
+}
