@@ -662,39 +662,44 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
 }
 
 // A row chosen with one click or a key while a report prepares, or waits to: the rest of the run
-// would read that row under the opened exam's details. The opened exam goes; nothing opens by
-// itself, and the chosen row opens as usual.
-TEST_F(ExamMoments, ARowChosenDuringARunTakesTheOpenedExamAway) {
+// would read that row under the opened exam's record. The exam chosen opens at once, as with a
+// double-click: its record shows before the run has ended, its report once it has; the second
+// half of the double-click does not open it again.
+TEST_F(ExamMoments, ARowChosenDuringARunOpensThatExamAtOnce) {
     Start();
     for (const bool waiting : {false, true}) {
-        SCOPED_TRACE(waiting ? "waiting to prepare" : "preparing");
-        OpenZhangWei();
-        bool duringTheRun = false;
-        if (!waiting)
-            DuringTheNextRun(
-                [&] {
-                    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
-                    ExpectOnlyOf("徐勇");
-                },
-                duringTheRun);
-        ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
-        form->DBGridxDblClick(nullptr);
-        if (waiting) {
-            ASSERT_TRUE(form->pgwpt->Timer()->Enabled());
-            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+        for (const bool doubleClick : {false, true}) {
+            SCOPED_TRACE(std::string(waiting ? "waiting to prepare" : "preparing") +
+                         (doubleClick ? ", a double-click" : ", a click"));
+            OpenZhangWei();
+            bool duringTheRun = false;
+            int opened = 0; // the report looks its exam up once per opening
+            auto choose = [&] {
+                DM->Mqry->AfterOpen = [&](TDataSet*) { ++opened; };
+                ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+                EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos) << "not at once";
+                ExpectOnlyOf("王芳");
+                if (doubleClick) form->DBGridxDblClick(nullptr);
+                ExpectOnlyOf("王芳");
+            };
+            if (!waiting) DuringTheNextRun(choose, duringTheRun);
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
+            form->DBGridxDblClick(nullptr);
+            if (waiting) {
+                ASSERT_TRUE(form->pgwpt->Timer()->Enabled());
+                choose();
+            }
+            WaitPrepared();
+            DM->Mqry->AfterOpen = nullptr;
+            if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
+            ExpectOnlyOf("王芳");
+            EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
+            EXPECT_EQ(opened, 1);
+            ASSERT_EQ(PageCount(), 1);
+            EXPECT_TRUE(form->pgwPrv->Visible());
+            EXPECT_EQ(MemosHolding("王芳"), 1);
+            EXPECT_NE(MainUnit().ExportBaseName.find("王芳"), std::string::npos);
         }
-        WaitPrepared();
-        if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
-        ExpectOnlyOf("徐勇");
-        EXPECT_EQ(form->RE->Text(), "");
-        EXPECT_FALSE(form->pgwPrv->Visible() && PageCount() > 0);
-        EXPECT_EQ(MainUnit().ExportBaseName, "");
-        // The row chosen opens whole.
-        form->DBGridxDblClick(nullptr);
-        WaitPrepared();
-        ExpectOnlyOf("王芳");
-        ASSERT_EQ(PageCount(), 1);
-        EXPECT_EQ(MemosHolding("王芳"), 1);
     }
     EXPECT_TRUE(watcher->Boxes.empty());
 }
@@ -778,6 +783,11 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     const auto at = std::find(order.begin(), order.end(), 1);
     ASSERT_TRUE(at != order.end() && at + 1 != order.end());
     const int below = *(at + 1), other = 2;
+    auto nameOf = [](int id) {
+        for (const FixtureExam& e : kExams)
+            if (e.Id == id) return e.Name;
+        return "";
+    };
 
     // The report shown, whatever the moment: whole (its total counts the pages made) or none,
     // never the bare template; and the details are those of the list's row, or none.
@@ -812,8 +822,9 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
         const char* Shown; // the exam whose whole report shows afterwards; null: none
     };
     const Input inputs[] = {
-        {"a click on another row", [&] { click(other); }, other, nullptr},
-        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nullptr},
+        // The row chosen opens as with a double-click.
+        {"a click on another row", [&] { click(other); }, other, "王芳"},
+        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nameOf(below)},
         {"a double-click on another row",
          [&] {
              // The window system's two halves, with the run letting events through between.
@@ -892,10 +903,12 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                 continue;
             }
             if (input.Row) EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), input.Row);
+            const std::string shown = input.Shown ? input.Shown : "";
+            const bool missing = shown == "李娜"; // its template is
             if (input.Shown) {
                 EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
-                EXPECT_EQ(MemosHolding(input.Shown), 1);
-                EXPECT_EQ(PageCount(), std::string(input.Shown) == "张伟" ? whole : 1);
+                EXPECT_EQ(PageCount(), shown == "张伟" ? whole : missing ? 0 : 1);
+                if (!missing) EXPECT_EQ(MemosHolding(input.Shown), 1);
             } else {
                 EXPECT_EQ(form->RE->Text(), "");
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
@@ -904,7 +917,7 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
             // exports whole.
             EXPECT_TRUE(printers.Recorder()->Documents().empty());
             EXPECT_FALSE(std::filesystem::exists(exported));
-            if (!input.Shown) continue;
+            if (!input.Shown || missing) continue;
             form->WdItem3->Click();
             ASSERT_EQ(printers.Recorder()->Documents().size(), 1u);
             EXPECT_EQ(static_cast<int>(printers.Recorder()->Documents()[0].Pages.size()),
@@ -1002,7 +1015,7 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
          },
          "王芳"},
         {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
-         nullptr},
+         "张伟"},
         {"查询", [&] { form->Butt_Select->Click(); }, nullptr},
         {"退出", [&] { form->suiButton2->Click(); }, nullptr},
     };
@@ -1087,7 +1100,8 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
 }
 
 // Findings so long that measuring them takes long before the run reaches a page: a click on
-// another row is taken while they are measured, and the run gives up the rest of them.
+// another row is taken while they are measured, its exam's record shows at once, and the run
+// gives up the rest of them for that exam's report.
 TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     std::string findings = "肝脏形态大小正常。";
     for (int i = 1; i <= 6000; ++i)
@@ -1107,6 +1121,10 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
         Application()->QueueCall([&] {
             takenIn = form->pgwpt->ActiveObjectName();
             ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+            // The record of the exam chosen shows while the run still goes on.
+            EXPECT_TRUE(form->pgwpt->Engine()->Running());
+            EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos) << "not at once";
+            EXPECT_EQ(form->RE->Text().find("张伟"), std::string::npos);
         });
     };
     form->DBGridxDblClick(nullptr);
@@ -1116,8 +1134,9 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     ASSERT_TRUE(queued);
     EXPECT_EQ(takenIn, "Findings");
     EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
-    EXPECT_EQ(form->RE->Text(), "");
-    EXPECT_EQ(PageCount(), 0);
+    EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
+    ASSERT_EQ(PageCount(), 1);
+    EXPECT_EQ(MemosHolding("王芳"), 1);
     EXPECT_TRUE(watcher->Boxes.empty());
 }
 
