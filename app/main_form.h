@@ -269,17 +269,15 @@ private:
     void ShowPreparing(bool show);
     // Empties the right pane and waits for the run in progress to end.
     void WaitForTheRun();
+    // The run stops out of sight; the exam is asked for again once it has ended.
+    void HideTheRun();
     // Once the run has ended: the query, the exam or the closing asked for during it.
     void OpenPendingExam();
-    // Opens the exam on the list's row, at once or, while a report runs, as below.
-    void OpenRowExam();
     // The exam on the list's row opens while a report runs: its record now, its report once the
     // run has ended.
     void OpenDuringTheRun();
     // The id of the exam on the list's row; empty when there is none.
     Variant RowExam() const;
-    // That exam's record shows and its report prepares, or waits for the run before it.
-    bool ExamOnItsWay(const Variant& id) const;
     // 打印 and 导出 serve a whole report only: not while one prepares or waits to.
     void UpdateReportCommands();
 

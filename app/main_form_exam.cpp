@@ -48,12 +48,6 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
-    // The exam shown whose report is on its way: the first click of this double-click chose it.
-    if (ExamOnItsWay(RowExam())) return;
-    OpenRowExam();
-}
-
-void TMainForm::OpenRowExam() {
     if (ReportRunning() || pendingQuery_) {
         OpenDuringTheRun();
         return;
@@ -68,15 +62,6 @@ void TMainForm::OpenRowExam() {
 Variant TMainForm::RowExam() const {
     const TField* id = DM && DM->Mqry->Active() ? DM->Mqry->FindField("id") : nullptr;
     return id ? id->Value() : Variant();
-}
-
-bool TMainForm::ExamOnItsWay(const Variant& id) const {
-    if (id.IsEmpty() || id.IsNull() || shownExam_.IsEmpty() || !VarEqual(id, shownExam_))
-        return false;
-    const bool waiting = hasPendingExam_ && pendingOpen_->Enabled() && !pendingQuery_;
-    const bool preparing = !openedExam_.IsEmpty() && VarEqual(id, openedExam_) &&
-                           (ReportRunning() || pgwpt->Timer()->Enabled());
-    return waiting || preparing;
 }
 
 void TMainForm::OpenDuringTheRun() {
@@ -100,6 +85,10 @@ void TMainForm::OpenDuringTheRun() {
 
 void TMainForm::WaitForTheRun() {
     ClearExam();
+    HideTheRun();
+}
+
+void TMainForm::HideTheRun() {
     // The run's partial pages stay out of sight until it has ended; it prepares no more.
     pgwPrv->SetVisible(false);
     ShowPreparing(false);
@@ -183,14 +172,19 @@ void TMainForm::ShowExamDetails() {
 
 void TMainForm::ExamQueryScrolled() {
     // The report reads the list's current row: a row chosen while it prepares, or waits to,
-    // would fill the rest of the run under the shown exam's record. The row chosen opens at
-    // once, as with a double-click: the pane never stands empty, nor one patient's record beside
-    // another's report.
+    // would fill the rest of the run under the shown exam's record. That report goes, half made
+    // or not begun; the record, pictures and videos shown are that exam's own and stay. The row
+    // chosen opens as any other, with a double-click.
     const bool busy = ReportRunning() || pgwpt->Timer()->Enabled() || pendingOpen_->Enabled();
     if (!busy || shownExam_.IsEmpty() || pendingQuery_ || !DM || !DM->Mqry->Active()) return;
     const Variant row = RowExam();
     if (row.IsEmpty() || row.IsNull() || VarEqual(row, shownExam_)) return;
-    OpenRowExam();
+    hasPendingExam_ = false;
+    openedExam_ = Variant();
+    const bool running = ReportRunning();
+    if (running && !examLabel_.empty()) cutExam_ = examLabel_;
+    ClearReport();
+    if (running) HideTheRun();
 }
 
 std::string TMainForm::AskImageFolder() {

@@ -662,39 +662,55 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
 }
 
 // A row chosen with one click or a key while a report prepares, or waits to: the rest of the run
-// would read that row under the opened exam's record. The exam chosen opens at once, as with a
-// double-click: its record shows before the run has ended, its report once it has; the second
-// half of the double-click does not open it again.
-TEST_F(ExamMoments, ARowChosenDuringARunOpensThatExamAtOnce) {
+// would read that row under the opened exam's record. The run stops and no half report shows;
+// the record, thumbnails and videos shown stay, that exam's own, and nothing of the row chosen
+// shows until it is double-clicked. A double-click through the run opens its exam: the record at
+// once, the report once the run has ended.
+TEST_F(ExamMoments, ARowChosenDuringARunStopsItAndKeepsTheRecordShown) {
     Start();
     for (const bool waiting : {false, true}) {
         for (const bool doubleClick : {false, true}) {
             SCOPED_TRACE(std::string(waiting ? "waiting to prepare" : "preparing") +
                          (doubleClick ? ", a double-click" : ", a click"));
-            OpenZhangWei();
+            Open(3);
             bool duringTheRun = false;
-            int opened = 0; // the report looks its exam up once per opening
+            std::string record;
             auto choose = [&] {
-                DM->Mqry->AfterOpen = [&](TDataSet*) { ++opened; };
+                record = form->RE->Text();
+                ASSERT_NE(record.find("张伟"), std::string::npos);
                 ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
-                EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos) << "not at once";
-                ExpectOnlyOf("王芳");
-                if (doubleClick) form->DBGridxDblClick(nullptr);
-                ExpectOnlyOf("王芳");
+                if (doubleClick) {
+                    form->DBGridxDblClick(nullptr);
+                    EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos) << "not at once";
+                    ExpectOnlyOf("王芳");
+                    return;
+                }
+                EXPECT_EQ(form->RE->Text(), record);
+                ExpectOnlyOf("张伟");
             };
             if (!waiting) DuringTheNextRun(choose, duringTheRun);
-            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
             form->DBGridxDblClick(nullptr);
             if (waiting) {
                 ASSERT_TRUE(form->pgwpt->Timer()->Enabled());
                 choose();
             }
             WaitPrepared();
-            DM->Mqry->AfterOpen = nullptr;
             if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
+            EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
+            if (!doubleClick) {
+                ExpectOnlyOf("张伟");
+                EXPECT_EQ(form->RE->Text(), record);
+                EXPECT_EQ(form->Thumbnails().size(), 1u);
+                EXPECT_EQ(form->FilmLIst->Items().Count(), 1);
+                EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0) << "a half report";
+                EXPECT_EQ(MainUnit().ExportBaseName, "");
+                // The row chosen opens as any other.
+                form->DBGridxDblClick(nullptr);
+                WaitPrepared();
+            }
             ExpectOnlyOf("王芳");
             EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
-            EXPECT_EQ(opened, 1);
             ASSERT_EQ(PageCount(), 1);
             EXPECT_TRUE(form->pgwPrv->Visible());
             EXPECT_EQ(MemosHolding("王芳"), 1);
@@ -752,8 +768,8 @@ TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
 
 // Every input a user gives while a report of several pages prepares, at moments from before its
 // run to its last page: a report shown, printed or exported is whole or absent, a double-click
-// opens the exam clicked, the list's row and the details shown never disagree, and the
-// template's own fields never show.
+// opens the exam clicked, a click or a key leaves the record of the exam opened whole, the details
+// shown are one exam's, and the template's own fields never show.
 TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     std::string findings = "肝脏形态大小正常。";
     for (int i = 1; i <= 150; ++i)
@@ -783,20 +799,22 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     const auto at = std::find(order.begin(), order.end(), 1);
     ASSERT_TRUE(at != order.end() && at + 1 != order.end());
     const int below = *(at + 1), other = 2;
-    auto nameOf = [](int id) {
-        for (const FixtureExam& e : kExams)
-            if (e.Id == id) return e.Name;
-        return "";
-    };
 
     // The report shown, whatever the moment: whole (its total counts the pages made) or none,
-    // never the bare template; and the details are those of the list's row, or none.
+    // never the bare template; and the details are one exam's, or none: that of the list's row,
+    // or 张伟's, kept when a click or a key moved the list.
     auto check = [&] {
         const std::string details = form->RE->Text();
-        if (!details.empty() && DM && DM->Mqry->Active())
-            EXPECT_NE(details.find(ExamFieldText("name")), std::string::npos)
+        if (!details.empty() && DM && DM->Mqry->Active()) {
+            int names = 0;
+            for (const FixtureExam& e : kExams)
+                names += details.find(e.Name) != std::string::npos;
+            EXPECT_EQ(names, 1) << details.substr(0, 60);
+            EXPECT_TRUE(details.find(ExamFieldText("name")) != std::string::npos ||
+                        details.find("张伟") != std::string::npos)
                 << "the list stands on " << ExamFieldText("name") << ", the details show "
                 << details.substr(0, 60);
+        }
         // What the preview lays out is what it paints.
         const int shown =
             form->pgwPrv->Visible() ? form->pgwPrv->Workspace()->Model.PageList.Count() : 0;
@@ -818,13 +836,15 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     struct Input {
         const char* What;
         std::function<void()> Act;
-        int Row;          // the list's row afterwards (0: not checked)
-        const char* Shown; // the exam whose whole report shows afterwards; null: none
+        int Row;            // the list's row afterwards (0: not checked)
+        const char* Shown;  // the exam whose whole report shows afterwards; null: none
+        const char* Record; // the exam whose record shows afterwards, when not Shown's
     };
     const Input inputs[] = {
-        // The row chosen opens as with a double-click.
-        {"a click on another row", [&] { click(other); }, other, "王芳"},
-        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nameOf(below)},
+        // The run stops, the record of the exam opened stays; the row chosen opens only with a
+        // double-click.
+        {"a click on another row", [&] { click(other); }, other, nullptr, "张伟"},
+        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nullptr, "张伟"},
         {"a double-click on another row",
          [&] {
              // The window system's two halves, with the run letting events through between.
@@ -834,13 +854,13 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                  MouseDoubleClickSecondHalf(*form->DBGridX, cell.Left + 3, cell.Top + 3);
              });
          },
-         other, "王芳"},
-        {"查询", [&] { form->Butt_Select->Click(); }, 0, nullptr},
-        {"打印", [&] { form->WdItem3->Click(); }, 1, "张伟"},
+         other, "王芳", nullptr},
+        {"查询", [&] { form->Butt_Select->Click(); }, 0, nullptr, nullptr},
+        {"打印", [&] { form->WdItem3->Click(); }, 1, "张伟", nullptr},
         {"导出", [&] {
              PressOkInOptions();
              form->WdItem1->Click();
-         }, 1, "张伟"},
+         }, 1, "张伟", nullptr},
         {"详细 and back to 报告",
          [&] {
              for (TLxRadioButton* view : {form->Check_View_All, form->Check_View_Report}) {
@@ -848,7 +868,7 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                  form->Check_View_ReportClick(view);
              }
          },
-         1, "张伟"},
+         1, "张伟", nullptr},
         {"a click on 详细 over the record shown",
          [&] {
              // The details page shows from the start: the exam's record is on the screen as
@@ -865,8 +885,8 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
              EXPECT_TRUE(strip.ActivePage()->Visible());
              EXPECT_EQ(strip.ActivePage()->TabIndexOfSheet(), strip.TabIndex());
          },
-         1, "张伟"},
-        {"退出", [&] { form->suiButton2->Click(); }, 0, nullptr},
+         1, "张伟", nullptr},
+        {"退出", [&] { form->suiButton2->Click(); }, 0, nullptr, nullptr},
     };
     for (const Input& input : inputs) {
         for (const int moment : {0, 1, steps / 2, steps / 2 + 1, steps}) {
@@ -903,21 +923,23 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                 continue;
             }
             if (input.Row) EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), input.Row);
-            const std::string shown = input.Shown ? input.Shown : "";
-            const bool missing = shown == "李娜"; // its template is
             if (input.Shown) {
                 EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
-                EXPECT_EQ(PageCount(), shown == "张伟" ? whole : missing ? 0 : 1);
-                if (!missing) EXPECT_EQ(MemosHolding(input.Shown), 1);
+                EXPECT_EQ(MemosHolding(input.Shown), 1);
+                EXPECT_EQ(PageCount(), std::string(input.Shown) == "张伟" ? whole : 1);
             } else {
-                EXPECT_EQ(form->RE->Text(), "");
+                if (input.Record)
+                    EXPECT_NE(form->RE->Text().find(input.Record), std::string::npos)
+                        << "the record opened went";
+                else
+                    EXPECT_EQ(form->RE->Text(), "");
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
             }
             // Nothing printed or exported during the run; once whole, the report prints and
             // exports whole.
             EXPECT_TRUE(printers.Recorder()->Documents().empty());
             EXPECT_FALSE(std::filesystem::exists(exported));
-            if (!input.Shown || missing) continue;
+            if (!input.Shown) continue;
             form->WdItem3->Click();
             ASSERT_EQ(printers.Recorder()->Documents().size(), 1u);
             EXPECT_EQ(static_cast<int>(printers.Recorder()->Documents()[0].Pages.size()),
@@ -983,8 +1005,8 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
 
 // A template whose script never ends, in its main block or in an object's handler, in each
 // language: the user stops it with another exam, a click moving the list, 查询 or 退出, taken
-// while the script runs; what the user asked for happens, and but for 退出 the user is told which
-// template would not end and for which exam.
+// while the script runs; what the user asked for happens (a click keeps the record shown), and
+// but for 退出 the user is told which template would not end and for which exam.
 TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
     const std::string file = dir + "/reportformat/custom.pg3";
     const std::string whole = ReadAll(file);
@@ -1005,7 +1027,8 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
     struct Input {
         const char* What;
         std::function<void()> Act;
-        const char* Shown; // the exam shown afterwards; null: none
+        const char* Record; // the exam whose record shows afterwards; null: none
+        bool Report;        // and its report
     };
     const Input inputs[] = {
         {"another exam double-clicked",
@@ -1013,11 +1036,11 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
              ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
              form->DBGridxDblClick(nullptr);
          },
-         "王芳"},
+         "王芳", true},
         {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
-         "张伟"},
-        {"查询", [&] { form->Butt_Select->Click(); }, nullptr},
-        {"退出", [&] { form->suiButton2->Click(); }, nullptr},
+         "徐勇", false},
+        {"查询", [&] { form->Butt_Select->Click(); }, nullptr, false},
+        {"退出", [&] { form->suiButton2->Click(); }, nullptr, false},
     };
     // The act waits, queued again and again, for the script to run; it gives up once its run
     // has ended, so that nothing of it is left queued.
@@ -1087,21 +1110,22 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
             EXPECT_NE(box.find(file), std::string::npos) << box;
             EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
             EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
-            if (input.Shown) {
-                EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
-                EXPECT_EQ(MemosHolding(input.Shown), 1);
-            } else {
+            if (input.Record)
+                EXPECT_NE(form->RE->Text().find(input.Record), std::string::npos);
+            else
                 EXPECT_EQ(form->RE->Text(), "");
+            if (input.Report)
+                EXPECT_EQ(MemosHolding(input.Record), 1);
+            else
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
-            }
         }
     }
     WriteAll(file, whole);
 }
 
 // Findings so long that measuring them takes long before the run reaches a page: a click on
-// another row is taken while they are measured, its exam's record shows at once, and the run
-// gives up the rest of them for that exam's report.
+// another row is taken while they are measured, the run gives up the rest of them, and the
+// record shown stays whole, the row chosen's never showing beside it.
 TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     std::string findings = "肝脏形态大小正常。";
     for (int i = 1; i <= 6000; ++i)
@@ -1112,6 +1136,7 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     form->Butt_Select->Click();
     ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
     std::string takenIn; // the object the run stood on when the click was taken
+    std::string record;  // the details then
     bool queued = false;
     const auto before = form->pgwpt->OnBeforePrint;
     form->pgwpt->OnBeforePrint = [&, before](TpgwComponent* sender) {
@@ -1121,10 +1146,8 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
         Application()->QueueCall([&] {
             takenIn = form->pgwpt->ActiveObjectName();
             ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
-            // The record of the exam chosen shows while the run still goes on.
             EXPECT_TRUE(form->pgwpt->Engine()->Running());
-            EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos) << "not at once";
-            EXPECT_EQ(form->RE->Text().find("张伟"), std::string::npos);
+            record = form->RE->Text();
         });
     };
     form->DBGridxDblClick(nullptr);
@@ -1134,9 +1157,10 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     ASSERT_TRUE(queued);
     EXPECT_EQ(takenIn, "Findings");
     EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
-    EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
-    ASSERT_EQ(PageCount(), 1);
-    EXPECT_EQ(MemosHolding("王芳"), 1);
+    EXPECT_NE(record.find("第6000行所见"), std::string::npos) << "the record went at the click";
+    EXPECT_EQ(form->RE->Text(), record);
+    EXPECT_EQ(record.find("王芳"), std::string::npos);
+    EXPECT_EQ(PageCount(), 0);
     EXPECT_TRUE(watcher->Boxes.empty());
 }
 
