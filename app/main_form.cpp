@@ -373,6 +373,10 @@ void TMainForm::BuildRightPane() {
     Play_button->SetBounds(sheetWidth - 60, sheetHeight - 26, 56, 24);
     Play_button->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
     Play_button->OnClick = [this](TObject* s) { Play_buttonClick(s); };
+    launchFeedback_ = new TTimer(this);
+    launchFeedback_->SetEnabled(false);
+    launchFeedback_->SetInterval(3000);
+    launchFeedback_->SetOnTimer([this](TObject*) { EndLaunchFeedback(); });
 
     RE = Make<TLxRichEdit>(this, TabSheet2, "RE");
     RE->SetAlign(alClient);

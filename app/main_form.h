@@ -197,11 +197,19 @@ public:
     void ClearExam();
     // The exam list's row moved (a click, the keyboard, a locate).
     void ExamQueryScrolled();
-    // Writes the details, finds the exam's folder and fills the strip and the video list.
+    // Writes the details, finds the exam's folder and fills the strip and the video list, then
+    // shows the exam's report.
     void ShowRecord();
+    // ShowRecord's first half: the exam on the list's row, but not its report.
+    void ShowExamDetails();
     void ShowThumbnails(const std::string& folder);
     void ThumbnailDblClick(TObject* sender);
     void Play_buttonClick(TObject* sender);
+    // The window's sign that a player is starting goes (a few seconds after, or when told that
+    // none starts).
+    void EndLaunchFeedback();
+    // Runs while that sign shows.
+    TTimer* LaunchFeedback() const { return launchFeedback_; }
     // The right pane shows the report (报告) or the details (详细).
     void Check_View_ReportClick(TObject* sender);
     // Asks for the image root when the configured one is missing; "" when none is chosen.
@@ -265,8 +273,15 @@ private:
     void ShowPreparing(bool show);
     // Empties the right pane and waits for the run in progress to end.
     void WaitForTheRun();
+    // The run stops out of sight; the exam is asked for again once it has ended.
+    void HideTheRun();
     // Once the run has ended: the query, the exam or the closing asked for during it.
     void OpenPendingExam();
+    // The exam on the list's row opens while a report runs: its record now, its report once the
+    // run has ended.
+    void OpenDuringTheRun();
+    // The id of the exam on the list's row; empty when there is none.
+    Variant RowExam() const;
     // 打印 and 导出 serve a whole report only: not while one prepares or waits to.
     void UpdateReportCommands();
 
@@ -275,6 +290,7 @@ private:
     std::string examLabel_;    // the opened exam as messages name it
     std::string templateFile_; // the file of the report's template
     TTimer* pendingOpen_ = nullptr;
+    TTimer* launchFeedback_ = nullptr;
     bool preparing_ = false;
     bool pendingQuery_ = false;
     bool pendingClose_ = false;
@@ -286,6 +302,7 @@ private:
     bool hasPendingExam_ = false;
     Variant pendingExam_; // its id
     Variant openedExam_;  // the id of the exam whose report is loaded, empty while none is
+    Variant shownExam_;   // the id of the exam whose record shows, empty while none does
     std::vector<TImage*> thumbnails_;
     Tfd_imageform* imageForm_ = nullptr;     // owned as a component
     std::shared_ptr<ExamPictures> pictures_; // shared: the type is complete in one file only

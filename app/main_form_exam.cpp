@@ -48,18 +48,8 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
-    const bool running = ReportRunning();
-    if (running || pendingQuery_) {
-        // This double-click came through the run's pages: running the query again under the run
-        // would pull its record away. The run stops; the exam opens once it has ended, after
-        // the query asked for during the run.
-        const TField* id = DM->Mqry->FindField("id");
-        pendingExam_ = id ? id->Value() : Variant();
-        hasPendingExam_ = true;
-        if (running)
-            WaitForTheRun();
-        else
-            OpenPendingExam();
+    if (ReportRunning() || pendingQuery_) {
+        OpenDuringTheRun();
         return;
     }
     hasPendingExam_ = false;
@@ -69,8 +59,36 @@ void TMainForm::DBGridxDblClick(TObject*) {
     Check_View_ReportClick(nullptr);
 }
 
+Variant TMainForm::RowExam() const {
+    const TField* id = DM && DM->Mqry->Active() ? DM->Mqry->FindField("id") : nullptr;
+    return id ? id->Value() : Variant();
+}
+
+void TMainForm::OpenDuringTheRun() {
+    // The run reads the list's row: running the query again under it would pull its record
+    // away. The run stops, and the exam's report follows once it has ended.
+    pendingExam_ = RowExam();
+    hasPendingExam_ = true;
+    if (pendingQuery_) {
+        // The list it was chosen on is about to be replaced: it opens after the query.
+        if (ReportRunning())
+            WaitForTheRun();
+        else
+            OpenPendingExam();
+        return;
+    }
+    WaitForTheRun();
+    // The record needs nothing of the run: it shows at once, not after a long report's stop.
+    ShowExamDetails();
+    Check_View_ReportClick(nullptr);
+}
+
 void TMainForm::WaitForTheRun() {
     ClearExam();
+    HideTheRun();
+}
+
+void TMainForm::HideTheRun() {
     // The run's partial pages stay out of sight until it has ended; it prepares no more.
     pgwPrv->SetVisible(false);
     ShowPreparing(false);
@@ -94,14 +112,21 @@ void TMainForm::OpenPendingExam() {
     }
     if (!hasPendingExam_) return;
     hasPendingExam_ = false;
-    if (!DM || !DM->Mqry->Active() || !DM->Mqry->Locate("id", pendingExam_, 0)) return;
-    ShowRecord();
+    if (!DM || !DM->Mqry->Active()) return;
+    if (!shownExam_.IsEmpty() && VarEqual(shownExam_, pendingExam_)) {
+        // Its record already shows; a report of an exam gone from the database is told.
+        ShowExamReport(pendingExam_);
+    } else {
+        if (!DM->Mqry->Locate("id", pendingExam_, 0)) return;
+        ShowRecord();
+    }
     Check_View_ReportClick(nullptr);
 }
 
 void TMainForm::ClearExam() {
     if (ReportRunning() && !examLabel_.empty()) cutExam_ = examLabel_;
     openedExam_ = Variant();
+    shownExam_ = Variant();
     RE->SetText("");
     examLabel_.clear();
     examFolder_.clear();
@@ -114,6 +139,11 @@ void TMainForm::ClearExam() {
 }
 
 void TMainForm::ShowRecord() {
+    ShowExamDetails();
+    ShowExamReport(shownExam_);
+}
+
+void TMainForm::ShowExamDetails() {
     // The exam shown before goes first: what follows may wait on the user (the image folder, a
     // box) or fail half-way, and must not stand beside another exam's pictures or report.
     ClearExam();
@@ -137,21 +167,24 @@ void TMainForm::ShowRecord() {
         examFolder_ = IncludeTrailingPathDelimiter(root) + ExamFolderName(imagePath);
     }
     ShowThumbnails(examFolder_);
-    const TField* id = DM->Mqry->FindField("id");
-    ShowExamReport(id ? id->Value() : Variant());
+    shownExam_ = RowExam();
 }
 
 void TMainForm::ExamQueryScrolled() {
     // The report reads the list's current row: a row chosen while it prepares, or waits to,
-    // would fill the rest of the run under the opened exam's details. The opened exam goes with
-    // its unfinished report; the row chosen opens as any other, with a double-click.
-    if (openedExam_.IsEmpty() || !(ReportRunning() || pgwpt->Timer()->Enabled())) return;
-    const TField* id = DM && DM->Mqry->Active() ? DM->Mqry->FindField("id") : nullptr;
-    if (id && !id->IsNull() && VarEqual(id->Value(), openedExam_)) return;
-    if (ReportRunning())
-        WaitForTheRun();
-    else
-        ClearExam();
+    // would fill the rest of the run under the shown exam's record. That report goes, half made
+    // or not begun; the record, pictures and videos shown are that exam's own and stay. The row
+    // chosen opens as any other, with a double-click.
+    const bool busy = ReportRunning() || pgwpt->Timer()->Enabled() || pendingOpen_->Enabled();
+    if (!busy || shownExam_.IsEmpty() || pendingQuery_ || !DM || !DM->Mqry->Active()) return;
+    const Variant row = RowExam();
+    if (row.IsEmpty() || row.IsNull() || VarEqual(row, shownExam_)) return;
+    hasPendingExam_ = false;
+    openedExam_ = Variant();
+    const bool running = ReportRunning();
+    if (running && !examLabel_.empty()) cutExam_ = examLabel_;
+    ClearReport();
+    if (running) HideTheRun();
 }
 
 std::string TMainForm::AskImageFolder() {
@@ -192,6 +225,11 @@ void TMainForm::ShowThumbnails(const std::string& folder) {
         }
         thumbnails_.push_back(image);
     }
+    // The strip opens on what the exam has: its pictures, else its videos.
+    if (!thumbnails_.empty())
+        LxPageControl2->SetActivePage(StillSheet);
+    else if (FilmLIst->Items().Count() > 0)
+        LxPageControl2->SetActivePage(MovieSheet);
 }
 
 void TMainForm::ThumbnailDblClick(TObject* sender) {
@@ -213,10 +251,29 @@ void TMainForm::Play_buttonClick(TObject*) {
     // The desktop's failure would otherwise only reach stderr: the button would seem dead. It
     // may come at once or only after the desktop has tried for a while.
     const auto noPlayer = [this](const std::string& video) {
+        EndLaunchFeedback();
         MessageBox(this, "系统中没有可以播放此文件的程序:\n" + video, "提示", MB_ICONWARNING);
     };
+    // The desktop's association files tell at once whether a program plays it; its launcher,
+    // finding none, would try one web browser after another for seconds first.
+    if (DesktopProgramFor(file).empty()) {
+        noPlayer(file);
+        return;
+    }
     TScopedOpenFailureHandler late(noPlayer, this);
-    if (!OpenLink(file)) noPlayer(file);
+    if (!OpenLink(file)) {
+        noPlayer(file);
+        return;
+    }
+    // The player takes a moment to come up: meanwhile the window shows that it is starting.
+    SetCursor(crAppStart);
+    launchFeedback_->SetEnabled(false);
+    launchFeedback_->SetEnabled(true);
+}
+
+void TMainForm::EndLaunchFeedback() {
+    launchFeedback_->SetEnabled(false);
+    SetCursor(crDefault);
 }
 
 void TMainForm::Check_View_ReportClick(TObject*) {

@@ -36,6 +36,7 @@
 #include "platform/data/ado.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
+#include "testing/test_desktop.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_page_scroller.h"
@@ -86,13 +87,23 @@ protected:
         reporter = r.get();
         scope_ = std::make_unique<TScopedReporter>(std::move(r));
         MainUnit() = TMainUnitValues{};
+        // A desktop of the test's own, whose one program plays the exams' videos.
+        desktop_ = std::make_unique<ScopedTestDesktop>(dir + "/desktop");
+        std::filesystem::create_directories(desktop_->UserEntries());
+        WriteAll(PlayerEntry(), "[Desktop Entry]\nType=Application\nName=Player\nExec=player %f\n"
+                                "MimeType=video/x-msvideo;\n");
     }
     void TearDown() override {
         Stop();
         Application()->ProcessMessages();
         scope_.reset();
         FormatSettings() = saved_;
+        desktop_.reset();
         std::filesystem::remove_all(dir);
+    }
+    // The desktop's entry of its video player: without it, no program plays a video.
+    std::string PlayerEntry() const {
+        return (desktop_->UserEntries() / "player.desktop").string();
     }
 
     void Start() {
@@ -124,6 +135,7 @@ protected:
     TMainForm* form = nullptr;
 
 private:
+    std::unique_ptr<ScopedTestDesktop> desktop_;
     TFormatSettings saved_;
     std::unique_ptr<TScopedReporter> scope_;
 };

@@ -33,6 +33,11 @@ install_program() {
   ln -f "$lumetra" "$1/lumetra" 2>/dev/null || cp "$lumetra" "$1/lumetra"
 }
 install_program "$work/bin"
+# A desktop with a video player: 播放 asks the desktop whether a program plays the video before
+# it hands it over (the hook logs what would be played).
+mkdir -p "$work/desktop/applications"
+printf '[Desktop Entry]\nType=Application\nName=Player\nExec=player %%f\nMimeType=video/x-msvideo;\n' \
+  > "$work/desktop/applications/player.desktop"
 "$make_demo" "$work/demo" "$work/bin" >/dev/null || { echo "make-demo failed"; exit 1; }
 # 张伟's findings run to 120 lines: his report takes several pages, none of them empty.
 long_findings=$(for i in $(seq 120); do printf '第%d行所见：肝脏形态大小正常，包膜光滑，实质回声均匀。\n' "$i"; done)
@@ -46,7 +51,7 @@ mv "$work/demo/病人图像/00260004" "$work/moved-away" || { echo "could not mo
 
 rm -rf "$out/grid.txt" "$out/main-window.png" "$out/e2e.log" "$out/report.txt" "$out/report.png" \
   "$out/print.pdf" "$out/exports" "$out/sequence.log"
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/desktop" \
   LUMETRA_TEST_GRID_DUMP="$out/grid.txt" LUMETRA_TEST_SCREENSHOT="$out/main-window.png" \
   LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$out" LUMETRA_PRINTERS="file:$out/print.pdf" \
   LUMETRA_TEST_SEQUENCE="李娜,王芳,李娜,赵强" \
@@ -205,7 +210,7 @@ if "$make_demo" "$work/demo4" "$work/bin4" >/dev/null; then
   a4p3="$work/demo4/reportformat/a4p3.pg3"
   head -c $(($(stat -c %s "$a4p3") / 2)) "$a4p3" > "$work/half.pg3" && mv "$work/half.pg3" "$a4p3"
   printf '\023\067\376\001 garbage \200\201 bytes' > "$work/demo4/reportformat/custom.pg3"
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/desktop" \
     LUMETRA_TEST_GRID_DUMP="$gone/grid.txt" LUMETRA_TEST_OUT="$gone" \
     LUMETRA_TEST_SEQUENCE="陈静,李娜,徐勇,张伟" LUMETRA_TEST_IMAGE_FOLDER="$work/images4" \
     timeout 420 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin4/lumetra"

@@ -112,6 +112,44 @@ TEST_F(ExamOpen, DetailsThumbnailsAndVideos) {
     EXPECT_TRUE(reporter->Boxes.empty());
 }
 
+// The strip opens on the page that holds something of the exam: its pictures, else its videos.
+// An exam with neither leaves the page the user last saw.
+TEST_F(ExamOpen, TheStripOpensOnWhatTheExamHas) {
+    Start();
+    TLxPageControl& strip = *form->LxPageControl2;
+    EXPECT_EQ(strip.ActivePage(), form->MovieSheet); // before any exam
+    const std::string folder = images + "/0001";
+    const std::string picture = ReadAll(folder + "/c2.jpg");
+    struct Case {
+        const char* What;
+        bool Pictures, Videos;
+        TLxTabSheet* Before;
+        TLxTabSheet* Shown;
+    };
+    const Case cases[] = {
+        {"pictures and a video", true, true, form->MovieSheet, form->StillSheet},
+        {"pictures only", true, false, form->MovieSheet, form->StillSheet},
+        {"a video only", false, true, form->StillSheet, form->MovieSheet},
+        {"neither", false, false, form->StillSheet, form->StillSheet},
+        {"neither", false, false, form->MovieSheet, form->MovieSheet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.What) +
+                     (c.Before == form->MovieSheet ? ", on 动态图像" : ", on 静态图像"));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.Pictures) WriteAll(folder + "/c1.jpg", picture);
+        if (c.Videos) WriteAll(folder + "/scan.avi", "RIFF");
+        strip.SetActivePage(c.Before);
+        OpenExam();
+        ASSERT_EQ(form->Thumbnails().size(), c.Pictures ? 1u : 0u);
+        ASSERT_EQ(form->FilmLIst->Items().Count(), c.Videos ? 1 : 0);
+        EXPECT_EQ(strip.ActivePage(), c.Shown);
+        EXPECT_TRUE(strip.ActivePage()->Visible());
+        EXPECT_EQ(strip.ActivePage()->TabIndexOfSheet(), strip.TabIndex());
+    }
+}
+
 // A double-clicked video opens with the desktop; what fails is told in Chinese, naming the file.
 TEST_F(ExamOpen, ADoubleClickedVideoOpensOrSaysWhyNot) {
     Start();
@@ -142,8 +180,9 @@ TEST_F(ExamOpen, ADoubleClickedVideoOpensOrSaysWhyNot) {
     EXPECT_EQ(reporter->Boxes[1].Text, "找不到此文件, 它可能已被移动或删除:\n" + video);
 }
 
-// However long the desktop takes to find that no program plays the video, the user is told, and
-// the window goes on meanwhile.
+// Whether a program plays the video is told at once, from the desktop's association files: the
+// launcher, finding none, would try web browser after web browser for seconds first. A player
+// that fails only after a while is told too; meanwhile the window shows that it is starting.
 TEST_F(ExamOpen, PlayWithNoProgramForTheVideoSaysSo) {
     Start();
     OpenExam();
@@ -156,27 +195,54 @@ TEST_F(ExamOpen, PlayWithNoProgramForTheVideoSaysSo) {
         ASSERT_EQ(reporter->Boxes.size(), 1u);
         EXPECT_EQ(reporter->Boxes[0].Owner, form);
         EXPECT_EQ(reporter->Boxes[0].Text, told);
+        EXPECT_EQ(form->Cursor(), crDefault);
     }
-    // The desktop's own launcher, giving up after a while as it does with no player installed.
-    const std::string bin = dir + "/bin";
+    // The desktop's own launcher: slow to give up, as with no player installed on a busy machine,
+    // or giving up after a while, as a player that fails does.
+    const std::string bin = dir + "/bin", launched = dir + "/launched";
     std::filesystem::create_directories(bin);
-    WriteAll(bin + "/xdg-open", "#!/bin/sh\nsleep 1.2\nexit 3\n");
+    WriteAll(bin + "/xdg-open",
+             "#!/bin/sh\necho \"$1\" >> '" + launched + "'\nsleep \"$LAUNCHER_TAKES\"\nexit 3\n");
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin + ":" + path).c_str(), 1);
-    const auto start = std::chrono::steady_clock::now();
-    form->Play_buttonClick(nullptr);
-    ::setenv("PATH", path.c_str(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_EQ(reporter->Boxes.size(), 1u);
-    while (reporter->Boxes.size() < 2 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        Application()->ProcessMessages();
-        ::usleep(5000);
+    struct Case {
+        const char* What;
+        bool Player;
+        const char* LauncherTakes;
+        std::chrono::milliseconds ToldWithin;
+    };
+    const Case cases[] = {
+        {"no player", false, "8", std::chrono::milliseconds(300)},
+        {"a player that fails", true, "1.2", std::chrono::milliseconds(5000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        reporter->Boxes.clear();
+        std::filesystem::remove(launched);
+        const std::string entry = ReadAll(PlayerEntry());
+        if (!c.Player) std::filesystem::remove(PlayerEntry());
+        ::setenv("LAUNCHER_TAKES", c.LauncherTakes, 1);
+        const auto start = std::chrono::steady_clock::now();
+        form->Play_buttonClick(nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        if (c.Player) {
+            EXPECT_TRUE(reporter->Boxes.empty());
+            EXPECT_EQ(form->Cursor(), crAppStart) << "nothing shows that the player starts";
+        }
+        while (reporter->Boxes.empty() && std::chrono::steady_clock::now() - start < c.ToldWithin) {
+            Application()->ProcessMessages();
+            ::usleep(5000);
+        }
+        ASSERT_EQ(reporter->Boxes.size(), 1u);
+        EXPECT_EQ(reporter->Boxes[0].Owner, form);
+        EXPECT_EQ(reporter->Boxes[0].Text, told);
+        EXPECT_EQ(form->Cursor(), crDefault);
+        EXPECT_EQ(std::filesystem::exists(launched), c.Player) << "the launcher ran";
+        WriteAll(PlayerEntry(), entry);
     }
-    ASSERT_EQ(reporter->Boxes.size(), 2u);
-    EXPECT_EQ(reporter->Boxes[1].Owner, form);
-    EXPECT_EQ(reporter->Boxes[1].Text, told);
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("LAUNCHER_TAKES");
 }
 
 // The enlarged picture goes as a user expects: Escape, or a click on it or around it.

@@ -662,39 +662,60 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
 }
 
 // A row chosen with one click or a key while a report prepares, or waits to: the rest of the run
-// would read that row under the opened exam's details. The opened exam goes; nothing opens by
-// itself, and the chosen row opens as usual.
-TEST_F(ExamMoments, ARowChosenDuringARunTakesTheOpenedExamAway) {
+// would read that row under the opened exam's record. The run stops and no half report shows;
+// the record, thumbnails and videos shown stay, that exam's own, and nothing of the row chosen
+// shows until it is double-clicked. A double-click through the run opens its exam: the record at
+// once, the report once the run has ended.
+TEST_F(ExamMoments, ARowChosenDuringARunStopsItAndKeepsTheRecordShown) {
     Start();
     for (const bool waiting : {false, true}) {
-        SCOPED_TRACE(waiting ? "waiting to prepare" : "preparing");
-        OpenZhangWei();
-        bool duringTheRun = false;
-        if (!waiting)
-            DuringTheNextRun(
-                [&] {
-                    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
-                    ExpectOnlyOf("徐勇");
-                },
-                duringTheRun);
-        ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
-        form->DBGridxDblClick(nullptr);
-        if (waiting) {
-            ASSERT_TRUE(form->pgwpt->Timer()->Enabled());
-            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+        for (const bool doubleClick : {false, true}) {
+            SCOPED_TRACE(std::string(waiting ? "waiting to prepare" : "preparing") +
+                         (doubleClick ? ", a double-click" : ", a click"));
+            Open(3);
+            bool duringTheRun = false;
+            std::string record;
+            auto choose = [&] {
+                record = form->RE->Text();
+                ASSERT_NE(record.find("张伟"), std::string::npos);
+                ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+                if (doubleClick) {
+                    form->DBGridxDblClick(nullptr);
+                    EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos) << "not at once";
+                    ExpectOnlyOf("王芳");
+                    return;
+                }
+                EXPECT_EQ(form->RE->Text(), record);
+                ExpectOnlyOf("张伟");
+            };
+            if (!waiting) DuringTheNextRun(choose, duringTheRun);
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
+            form->DBGridxDblClick(nullptr);
+            if (waiting) {
+                ASSERT_TRUE(form->pgwpt->Timer()->Enabled());
+                choose();
+            }
+            WaitPrepared();
+            if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
+            EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
+            if (!doubleClick) {
+                ExpectOnlyOf("张伟");
+                EXPECT_EQ(form->RE->Text(), record);
+                EXPECT_EQ(form->Thumbnails().size(), 1u);
+                EXPECT_EQ(form->FilmLIst->Items().Count(), 1);
+                EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0) << "a half report";
+                EXPECT_EQ(MainUnit().ExportBaseName, "");
+                // The row chosen opens as any other.
+                form->DBGridxDblClick(nullptr);
+                WaitPrepared();
+            }
+            ExpectOnlyOf("王芳");
+            EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
+            ASSERT_EQ(PageCount(), 1);
+            EXPECT_TRUE(form->pgwPrv->Visible());
+            EXPECT_EQ(MemosHolding("王芳"), 1);
+            EXPECT_NE(MainUnit().ExportBaseName.find("王芳"), std::string::npos);
         }
-        WaitPrepared();
-        if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
-        ExpectOnlyOf("徐勇");
-        EXPECT_EQ(form->RE->Text(), "");
-        EXPECT_FALSE(form->pgwPrv->Visible() && PageCount() > 0);
-        EXPECT_EQ(MainUnit().ExportBaseName, "");
-        // The row chosen opens whole.
-        form->DBGridxDblClick(nullptr);
-        WaitPrepared();
-        ExpectOnlyOf("王芳");
-        ASSERT_EQ(PageCount(), 1);
-        EXPECT_EQ(MemosHolding("王芳"), 1);
     }
     EXPECT_TRUE(watcher->Boxes.empty());
 }
@@ -747,8 +768,8 @@ TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
 
 // Every input a user gives while a report of several pages prepares, at moments from before its
 // run to its last page: a report shown, printed or exported is whole or absent, a double-click
-// opens the exam clicked, the list's row and the details shown never disagree, and the
-// template's own fields never show.
+// opens the exam clicked, a click or a key leaves the record of the exam opened whole, the details
+// shown are one exam's, and the template's own fields never show.
 TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     std::string findings = "肝脏形态大小正常。";
     for (int i = 1; i <= 150; ++i)
@@ -780,13 +801,20 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     const int below = *(at + 1), other = 2;
 
     // The report shown, whatever the moment: whole (its total counts the pages made) or none,
-    // never the bare template; and the details are those of the list's row, or none.
+    // never the bare template; and the details are one exam's, or none: that of the list's row,
+    // or 张伟's, kept when a click or a key moved the list.
     auto check = [&] {
         const std::string details = form->RE->Text();
-        if (!details.empty() && DM && DM->Mqry->Active())
-            EXPECT_NE(details.find(ExamFieldText("name")), std::string::npos)
+        if (!details.empty() && DM && DM->Mqry->Active()) {
+            int names = 0;
+            for (const FixtureExam& e : kExams)
+                names += details.find(e.Name) != std::string::npos;
+            EXPECT_EQ(names, 1) << details.substr(0, 60);
+            EXPECT_TRUE(details.find(ExamFieldText("name")) != std::string::npos ||
+                        details.find("张伟") != std::string::npos)
                 << "the list stands on " << ExamFieldText("name") << ", the details show "
                 << details.substr(0, 60);
+        }
         // What the preview lays out is what it paints.
         const int shown =
             form->pgwPrv->Visible() ? form->pgwPrv->Workspace()->Model.PageList.Count() : 0;
@@ -808,12 +836,15 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     struct Input {
         const char* What;
         std::function<void()> Act;
-        int Row;          // the list's row afterwards (0: not checked)
-        const char* Shown; // the exam whose whole report shows afterwards; null: none
+        int Row;            // the list's row afterwards (0: not checked)
+        const char* Shown;  // the exam whose whole report shows afterwards; null: none
+        const char* Record; // the exam whose record shows afterwards, when not Shown's
     };
     const Input inputs[] = {
-        {"a click on another row", [&] { click(other); }, other, nullptr},
-        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nullptr},
+        // The run stops, the record of the exam opened stays; the row chosen opens only with a
+        // double-click.
+        {"a click on another row", [&] { click(other); }, other, nullptr, "张伟"},
+        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nullptr, "张伟"},
         {"a double-click on another row",
          [&] {
              // The window system's two halves, with the run letting events through between.
@@ -823,13 +854,13 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                  MouseDoubleClickSecondHalf(*form->DBGridX, cell.Left + 3, cell.Top + 3);
              });
          },
-         other, "王芳"},
-        {"查询", [&] { form->Butt_Select->Click(); }, 0, nullptr},
-        {"打印", [&] { form->WdItem3->Click(); }, 1, "张伟"},
+         other, "王芳", nullptr},
+        {"查询", [&] { form->Butt_Select->Click(); }, 0, nullptr, nullptr},
+        {"打印", [&] { form->WdItem3->Click(); }, 1, "张伟", nullptr},
         {"导出", [&] {
              PressOkInOptions();
              form->WdItem1->Click();
-         }, 1, "张伟"},
+         }, 1, "张伟", nullptr},
         {"详细 and back to 报告",
          [&] {
              for (TLxRadioButton* view : {form->Check_View_All, form->Check_View_Report}) {
@@ -837,7 +868,7 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                  form->Check_View_ReportClick(view);
              }
          },
-         1, "张伟"},
+         1, "张伟", nullptr},
         {"a click on 详细 over the record shown",
          [&] {
              // The details page shows from the start: the exam's record is on the screen as
@@ -854,8 +885,8 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
              EXPECT_TRUE(strip.ActivePage()->Visible());
              EXPECT_EQ(strip.ActivePage()->TabIndexOfSheet(), strip.TabIndex());
          },
-         1, "张伟"},
-        {"退出", [&] { form->suiButton2->Click(); }, 0, nullptr},
+         1, "张伟", nullptr},
+        {"退出", [&] { form->suiButton2->Click(); }, 0, nullptr, nullptr},
     };
     for (const Input& input : inputs) {
         for (const int moment : {0, 1, steps / 2, steps / 2 + 1, steps}) {
@@ -897,7 +928,11 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
                 EXPECT_EQ(MemosHolding(input.Shown), 1);
                 EXPECT_EQ(PageCount(), std::string(input.Shown) == "张伟" ? whole : 1);
             } else {
-                EXPECT_EQ(form->RE->Text(), "");
+                if (input.Record)
+                    EXPECT_NE(form->RE->Text().find(input.Record), std::string::npos)
+                        << "the record opened went";
+                else
+                    EXPECT_EQ(form->RE->Text(), "");
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
             }
             // Nothing printed or exported during the run; once whole, the report prints and
@@ -971,8 +1006,8 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
 // A template whose script never ends, in its main block or in an object's handler, in each
 // language: the user stops it with 停止 on the box that says the report is being prepared, with
 // Escape, with another exam, a click moving the list, 查询 or 退出, taken while the script runs;
-// what the user asked for happens, and but for 退出 the user is told which template would not end
-// and for which exam.
+// what the user asked for happens (停止, Escape and a click keep the record shown), and but for
+// 退出 the user is told which template would not end and for which exam.
 TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
     const std::string file = dir + "/reportformat/custom.pg3";
     const std::string whole = ReadAll(file);
@@ -998,8 +1033,9 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
     struct Input {
         const char* What;
         std::function<void()> Act;
-        const char* Shown; // the exam shown afterwards; null: none
-        bool Stays;        // the exam stays open, its report empty
+        const char* Record; // the exam whose record shows afterwards; null: none
+        bool Report;        // and its report
+        int Row;            // the list's row afterwards; 0: not asked
     };
     const Input inputs[] = {
         {"停止",
@@ -1008,18 +1044,18 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
              EXPECT_EQ(form->StopButton->Caption(), "停止");
              MouseClick(*form->StopButton, 10, 10);
          },
-         nullptr, true},
-        {"Escape", [&] { PressKey(*form->DBGridX, VK_ESCAPE); }, nullptr, true},
+         "徐勇", false, 3},
+        {"Escape", [&] { PressKey(*form->DBGridX, VK_ESCAPE); }, "徐勇", false, 3},
         {"another exam double-clicked",
          [&] {
              ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
              form->DBGridxDblClick(nullptr);
          },
-         "王芳", false},
+         "王芳", true, 0},
         {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
-         nullptr, false},
-        {"查询", [&] { form->Butt_Select->Click(); }, nullptr, false},
-        {"退出", [&] { form->suiButton2->Click(); }, nullptr, false},
+         "徐勇", false, 1},
+        {"查询", [&] { form->Butt_Select->Click(); }, nullptr, false, 0},
+        {"退出", [&] { form->suiButton2->Click(); }, nullptr, false, 0},
     };
     // The act waits, queued again and again, for the script to run; it gives up once its run
     // has ended, so that nothing of it is left queued.
@@ -1089,24 +1125,23 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
             EXPECT_NE(box.find(file), std::string::npos) << box;
             EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
             EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
-            if (input.Stays) {
-                EXPECT_NE(form->RE->Text().find("徐勇"), std::string::npos);
-                EXPECT_EQ(PageCount(), 0);
-                EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 3);
-            } else if (input.Shown) {
-                EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
-                EXPECT_EQ(MemosHolding(input.Shown), 1);
-            } else {
+            if (input.Row) EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), input.Row);
+            if (input.Record)
+                EXPECT_NE(form->RE->Text().find(input.Record), std::string::npos);
+            else
                 EXPECT_EQ(form->RE->Text(), "");
+            if (input.Report)
+                EXPECT_EQ(MemosHolding(input.Record), 1);
+            else
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
-            }
         }
     }
     WriteAll(file, whole);
 }
 
 // Findings so long that measuring them takes long before the run reaches a page: a click on
-// another row is taken while they are measured, and the run gives up the rest of them.
+// another row is taken while they are measured, the run gives up the rest of them, and the
+// record shown stays whole, the row chosen's never showing beside it.
 TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     std::string findings = "肝脏形态大小正常。";
     for (int i = 1; i <= 6000; ++i)
@@ -1117,6 +1152,7 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     form->Butt_Select->Click();
     ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
     std::string takenIn; // the object the run stood on when the click was taken
+    std::string record;  // the details then
     bool queued = false;
     const auto before = form->pgwpt->OnBeforePrint;
     form->pgwpt->OnBeforePrint = [&, before](TpgwComponent* sender) {
@@ -1126,6 +1162,8 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
         Application()->QueueCall([&] {
             takenIn = form->pgwpt->ActiveObjectName();
             ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+            EXPECT_TRUE(form->pgwpt->Engine()->Running());
+            record = form->RE->Text();
         });
     };
     form->DBGridxDblClick(nullptr);
@@ -1135,7 +1173,9 @@ TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
     ASSERT_TRUE(queued);
     EXPECT_EQ(takenIn, "Findings");
     EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
-    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_NE(record.find("第6000行所见"), std::string::npos) << "the record went at the click";
+    EXPECT_EQ(form->RE->Text(), record);
+    EXPECT_EQ(record.find("王芳"), std::string::npos);
     EXPECT_EQ(PageCount(), 0);
     EXPECT_TRUE(watcher->Boxes.empty());
 }

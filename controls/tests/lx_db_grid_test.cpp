@@ -585,7 +585,8 @@ public:
 
 // A text no wider than its cell stands whole in it, whatever its alignment; a wider one is cut
 // only on the side its alignment leaves free: a right-aligned one keeps its end, a left-aligned
-// one its start, a centred one loses a little of both. In the main window's font.
+// or centred one its start (a centred name cut at both ends reads as another). In the main
+// window's font.
 TEST(LxDBGridTest, CellTextStandsWholeWhenItFitsAndIsCutOnTheFreeSide) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 150);
@@ -604,7 +605,8 @@ TEST(LxDBGridTest, CellTextStandsWholeWhenItFitsAndIsCutOnTheFreeSide) {
     form.Show();
     Application()->ProcessMessages();
 
-    const char* texts[] = {"ZY30002", "MZ80001", "¥100.00", "¥70.00", "260001", "张志强", "Z"};
+    const char* texts[] = {"ZY30002", "MZ80001", "¥100.00",      "¥70.00",    "260001",
+                           "张志强",  "Z",       "O'Brien Kate", "欧阳娜娜娜"};
     const int widths[] = {30, 47, 50, 55, 56, 57, 58, 60, 80};
     for (TAlignment align : {taRightJustify, taLeftJustify, taCenter})
         for (const char* text : texts)
@@ -642,7 +644,7 @@ TEST(LxDBGridTest, CellTextStandsWholeWhenItFitsAndIsCutOnTheFreeSide) {
                 if (align == taRightJustify)
                     EXPECT_TRUE(std::equal(shown.rbegin(), shown.rend(), whole.rbegin()))
                         << "the end must show";
-                else if (align == taLeftJustify)
+                else
                     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin()))
                         << "the start must show";
             }

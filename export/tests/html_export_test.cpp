@@ -1196,7 +1196,7 @@ TEST_F(HtmlExports, TheDialogShowsAndReadsTheOptions) {
     Application()->QueueCall([&] {
         TpgwHTMLExportDialog* d = html.Dialog;
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->Caption(), "导出到 HTML table");
+        EXPECT_EQ(d->Caption(), "导出到 HTML 表格");
         EXPECT_EQ(d->OpenAfterCB->Caption(), "在导出后打开");
         EXPECT_EQ(d->PFormatCB->Style(), csDropDownList);
         EXPECT_EQ(d->PFormatCB->Items().Text(), "无\r\nJPEG\r\nBMP\r\nGIF\r\n");

@@ -672,6 +672,16 @@ protected:
     }
 };
 
+// Every caption a control of the dialog shows, its own pages' tabs included; not what the
+// edits hold.
+void CollectCaptions(const TControl& control, std::vector<std::string>& captions) {
+    if (dynamic_cast<const TEdit*>(&control)) return;
+    if (!control.Caption().empty()) captions.push_back(control.Caption());
+    if (const auto* parent = dynamic_cast<const TWinControl*>(&control))
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            CollectCaptions(*parent->Controls(i), captions);
+}
+
 TEST_F(PdfExports, TheDialogHasFourTabsHidesPasswordsAndCancelsWithoutWriting) {
     TDialogPDFExport pdf;
     pdf.SetReport(report.get());
@@ -691,6 +701,19 @@ TEST_F(PdfExports, TheDialogHasFourTabsHidesPasswordsAndCancelsWithoutWriting) {
             EXPECT_EQ(d->OutlineCB->Enabled(), outlineVisible);
             EXPECT_EQ(d->TitleE->Text(), "Exam report");
             EXPECT_TRUE(d->CompressedCB->Checked());
+            // The department reads Chinese: no English word on any page but the format's name.
+            std::vector<std::string> captions;
+            CollectCaptions(*d, captions);
+            for (const char* tab : {"导出", "资讯", "安全", "查看器"})
+                EXPECT_NE(std::find(captions.begin(), captions.end(), tab), captions.end()) << tab;
+            const std::regex english("[A-Za-z]{3,}");
+            for (const std::string& caption : captions) {
+                std::string rest = caption;
+                for (const char* name : {"PDF"})
+                    for (std::size_t at; (at = rest.find(name)) != std::string::npos;)
+                        rest.erase(at, std::string(name).size());
+                EXPECT_FALSE(std::regex_search(rest, english)) << caption;
+            }
             d->UserPassE->SetText("secret");
             d->CancelB->Click();
         });

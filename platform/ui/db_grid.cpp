@@ -133,13 +133,14 @@ TGridOptions GridOptionsOf(TDBGridOptions o) {
 
 // Text with an alignment and the class library's 2-pixel inset, clipped to the cell. The inset
 // gives way to a text that fits the cell only without it, so that no text that fits is cut; a
-// wider one is cut on the side its alignment leaves free.
+// wider one is cut on the side its alignment leaves free. A centred one cut at both ends would
+// show neither where a name begins nor where it ends: it keeps its start, as a left one does.
 void CellTextOut(TCanvas& c, const TRect& r, TAlignment align, const std::string& text) {
     const int width = c.TextWidth(text);
     int x = r.Left + 2;
     if (align == taRightJustify)
         x = r.Right - 2 - width;
-    else if (align == taCenter)
+    else if (align == taCenter && width <= r.Width())
         x = r.Left + (r.Width() - width) / 2;
     if (width <= r.Width()) x = std::clamp(x, r.Left, r.Right - width);
     c.TextRect(r, x, r.Top + 2, text);

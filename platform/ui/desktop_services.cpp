@@ -43,26 +43,11 @@ public:
     bool OpenFile(const std::string& path) override {
         // Tests run offscreen: nothing is started there.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
+        // As a double click on the desktop: only a program of the file's type opens it.
+        if (DesktopProgramFor(path).empty()) return false;
         return LaunchWithDesktop(path);
     }
 };
-
-// The first executable of that name on PATH, or "".
-std::string findOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        if (end > start) {
-            const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
 
 TOpenFailureHandler& failureHandler() {
     static TOpenFailureHandler handler;
@@ -101,11 +86,23 @@ struct LaunchWatch : std::enable_shared_from_this<LaunchWatch> {
 } // namespace
 
 std::string FindProgramOnPath(const std::string& name) {
-    return findOnPath(name);
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > start) {
+            const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
 }
 
 bool LaunchWithDesktop(const std::string& target) {
-    const std::string program = findOnPath("xdg-open");
+    const std::string program = FindProgramOnPath("xdg-open");
     if (program.empty()) return false;
     const char* argv[] = {program.c_str(), target.c_str(), nullptr};
     pid_t pid = 0;
@@ -156,11 +153,11 @@ bool LaunchProgram(const std::vector<std::string>& argv) {
 }
 
 bool HasDesktopSoundPlayer() {
-    return !findOnPath("canberra-gtk-play").empty();
+    return !FindProgramOnPath("canberra-gtk-play").empty();
 }
 
 bool PlayDesktopSound(const std::string& eventId) {
-    const std::string program = findOnPath("canberra-gtk-play");
+    const std::string program = FindProgramOnPath("canberra-gtk-play");
     if (program.empty() || eventId.empty()) return false;
     // The player's complaints (no sound server, no such sound) are not the user's business.
     posix_spawn_file_actions_t quiet;

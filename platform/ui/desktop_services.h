@@ -41,6 +41,15 @@ private:
 };
 
 // ---- Handing a file to the desktop
+// The first executable of that name on PATH, or "".
+std::string FindProgramOnPath(const std::string& name);
+
+// The program the desktop has for the file at path, by its type (name and content): the desktop
+// entry its association files or entries name, else a mailcap command; "" when none takes the
+// type. Nothing is started, so the answer is prompt on a busy machine too, where the launcher,
+// finding no program, tries web browser after web browser before it gives up.
+std::string DesktopProgramFor(const std::string& path);
+
 // What is told when the desktop gives up on a target after the launch returned: the target.
 using TOpenFailureHandler = std::function<void(const std::string& target)>;
 
@@ -50,8 +59,6 @@ using TOpenFailureHandler = std::function<void(const std::string& target)>;
 // up, however late, the failure handler in force at the launch hears it from the event loop.
 // Nothing here waits, so the window never freezes on a slow desktop.
 bool LaunchWithDesktop(const std::string& target);
-// The first executable of that name on PATH, or "".
-std::string FindProgramOnPath(const std::string& name);
 // Starts a program with its arguments (argv[0] a path) and returns at once: false when it
 // cannot be started. Its end is collected; nothing is told of how it went.
 bool LaunchProgram(const std::vector<std::string>& argv);
