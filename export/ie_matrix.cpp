@@ -465,6 +465,11 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
                (view->Name() != "_pagebackground" || pageBackgroundPicture_)) {
         // A picture wholly off the paper is left out: its cell would only stretch the layout.
         if (!takePicture(view, kind, *object)) return;
+        // A shape's picture holds its fill where the shape draws it; as the cell's colour it
+        // filled the corners round an ellipse, and a bar beside the picture where a reader
+        // sets the picture a little smaller than its cell.
+        if (kind.shape && object->Style && object->Style->Color != clNone)
+            setStyle(*object, styleVariant(object->StyleIndex, object->Style->FrameSides, clNone));
     }
     // Anything else stays an empty text cell showing its style's colour and frame.
 

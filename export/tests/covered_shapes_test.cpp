@@ -285,3 +285,33 @@ TEST_F(CoveredShapes, ReadersPrintEverySideAndTheFillOfASmallShapeUnderAnother) 
 }
 
 } // namespace
+
+namespace {
+
+// A filled ellipse and round rectangle beside taller rows: the picture holds the fill where the
+// shape draws it. The RTF's cell took the shape's colour as well, which showed as a bar beside
+// the ellipse where Writer set the picture a little smaller than its cell. (The other formats
+// write every style of the matrix, used or not; the spreadsheet XML, without pictures, shows
+// the shape as its filled cell.)
+TEST_F(CoveredShapes, NoRtfCellTakesTheFillOfAShapeDrawnAsAPicture) {
+    TpgwReportPage* page = NewPage();
+    double top = 40;
+    for (const TpgwShapeKind kind : {skEllipse, skRoundRectangle})
+        for (const double side : {12.0, 16.0, 40.0}) {
+            Memo(page, 40, top, 80, side + 8, "row")->Frame()->SetTyp(ftAll);
+            TpgwShapeView* shape = Shape(page, kind, clRed);
+            shape->SetBounds(124, top + 4, side, side);
+            shape->Frame()->SetWidth(2);
+            top += side + 16;
+        }
+    for (const bool emf : {true, false}) {
+        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+        rtf.SetExportEMF(emf);
+        const std::string text = Run(rtf);
+        ASSERT_TRUE(Has(text, "\\pict"));
+        EXPECT_FALSE(Has(text, "\\clcbpat")) << (emf ? "metafile" : "bitmap")
+                                              << ": a cell filled with the shape's colour";
+    }
+}
+
+} // namespace
