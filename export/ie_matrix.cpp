@@ -218,6 +218,8 @@ void TpgwIEMatrix::Clear() {
     indexBase_ = 0;
     deletedHeight_ = 0;
     entries_.clear();
+    smallBoxes_.clear();
+    pageTexts_.clear();
     styles_.clear();
     styleIndex_.clear();
     xList_.clear();
@@ -463,6 +465,11 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
                (view->Name() != "_pagebackground" || pageBackgroundPicture_)) {
         // A picture wholly off the paper is left out: its cell would only stretch the layout.
         if (!takePicture(view, kind, *object)) return;
+        // A shape's picture holds its fill where the shape draws it; as the cell's colour it
+        // filled the corners round an ellipse, and a bar beside the picture where a reader
+        // sets the picture a little smaller than its cell.
+        if (kind.shape && object->Style && object->Style->Color != clNone)
+            setStyle(*object, styleVariant(object->StyleIndex, object->Style->FrameSides, clNone));
     }
     // Anything else stays an empty text cell showing its style's colour and frame.
 
@@ -470,7 +477,14 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         object->InHeader = headerBand_ && band == headerBand_;
         object->InFooter = footerBand_ && band == footerBand_;
     }
+    const bool text = kind.textMemo && object->Memo.Count() > 0;
+    const bool box = kind.textMemo && object->Memo.Count() == 0 && object->Style &&
+                     object->Style->FrameSides == ftAll;
+    const double left = object->Left, top = object->Top;
+    const double width = object->Width, height = object->Height;
     addEntry(std::move(object));
+    if (text) boxCoveringText(entries_.size() - 1);
+    if (box) addSmallBox(left, top, width, height);
 }
 
 void TpgwIEMatrix::addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band) {
@@ -539,6 +553,7 @@ void TpgwIEMatrix::addRectangle(TpgwShapeView* shape, TpgwComponent* band) {
             line.SetBounds(edge[0], edge[1], edge[2], edge[3]);
             addObject(&line, band);
         }
+        addSmallBox(left, top + pageOffsetY_, width, height);
         return;
     }
     TpgwMemoView cell(nullptr);
@@ -656,6 +671,8 @@ void TpgwIEMatrix::AddPage(TPrinterOrientation orientation, bool mirrorMargins, 
         page.MarginsSwapped = true;
     }
     pages_.push_back(page);
+    smallBoxes_.clear();
+    pageTexts_.clear();
     if (spooling()) spoolPage();
 }
 

@@ -340,6 +340,17 @@ private:
     void addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band);
     void addRectangle(TpgwShapeView* shape, TpgwComponent* band);
     void addRichAsPlainText(TpgwView* view, TpgwComponent* band);
+    // A small box (a check box: a rectangle, a framed empty memo) and a short text our page
+    // draws over it (a memo's "X" of the row's height or wider than the box): one cell cannot
+    // hold both, and whichever came second took the other's cells. The text moves to a cell of
+    // the box's own rectangle, laid over the box, which lends it its fill and sides; the memo
+    // it came from stays as an empty one, which leaves the box its cells.
+    void addSmallBox(double left, double top, double width, double height);
+    void boxCoveringText(std::size_t textEntry);
+    struct SmallBox {
+        double Left = 0, Top = 0, Width = 0, Height = 0;
+    };
+    bool moveTextIntoBox(std::size_t textEntry, const SmallBox& box);
     // False when nothing of a picture too large to draw whole lies on the paper.
     bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object);
     void addEntry(std::unique_ptr<TpgwIEMObject> object);
@@ -371,6 +382,10 @@ private:
     // shows there too.
     void frameCovers(std::size_t e);
     void cutCoveredObjects();
+    // Where our page draws a text memo's lines (report units on the paper); false for an
+    // object it cannot measure (no text, rich text, turned).
+    static bool drawnText(const TpgwIEMObject& object, double& left, double& top, double& width,
+                          double& height);
     // The part of a cut object (parts: entry indexes in scan order) that takes its text or
     // picture; entries_.size() for none.
     std::size_t contentPart(const TpgwIEMObject& object,
@@ -410,6 +425,10 @@ private:
     double yAt(int index) const;
 
     std::vector<TpgwIEMObjectList> entries_;
+    // This page's small boxes and the entries of its short texts not yet moved into one
+    // (addSmallBox); both emptied at each page end.
+    std::vector<SmallBox> smallBoxes_;
+    std::vector<std::size_t> pageTexts_;
     std::vector<std::unique_ptr<TpgwIEMStyle>> styles_;
     // Style indexes by a hash of the compared fields.
     std::unordered_multimap<std::size_t, int> styleIndex_;

@@ -455,10 +455,8 @@ void TpgwIEMatrix::cutCoveredObjects() {
 std::size_t TpgwIEMatrix::contentPart(const TpgwIEMObject& object,
                                       const std::vector<std::size_t>& parts) const {
     const std::size_t none = entries_.size();
-    const TpgwIEMStyle* style = object.Style;
-    const bool measured = object.IsText && !object.IsRichText && object.Memo.Count() > 0 && style &&
-                          style->Rotation == 0;
-    if (!measured) {
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!drawnText(object, left, top, width, height)) {
         // A picture goes to the first part that begins within the first two thirds of the
         // object both ways.
         for (const std::size_t p : parts) {
@@ -472,28 +470,6 @@ std::size_t TpgwIEMatrix::contentPart(const TpgwIEMObject& object,
     // A text goes where it shows whole, as near as can be to where we draw it; a part too
     // small for it (the gap between two covers) would clip it to nothing in a reader whose
     // cells keep their size. Else to the part that holds the most of it.
-    const auto measurer = TFontMeasurer::ForFont(style->Font.Data());
-    double textWidth = 0;
-    for (int i = 0; i < object.Memo.Count(); ++i) {
-        std::u16string line = object.Memo.Strings(i);
-        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
-            line.pop_back();
-        textWidth = std::max(textWidth, static_cast<double>(measurer->TextWidth(line)));
-    }
-    textWidth += 2 * style->GapX;
-    const double textHeight =
-        object.Memo.Count() * (measurer->Metrics().Height + style->LineSpacing) + 2 * style->GapY;
-    const double width = std::min(textWidth, object.Width);
-    const double height = std::min(textHeight, object.Height);
-    double left = object.Left, top = object.Top;
-    if (style->HAlign == haRight)
-        left += object.Width - width;
-    else if (style->HAlign == haCenter)
-        left += (object.Width - width) / 2;
-    if (style->VAlign == vaBottom)
-        top += object.Height - height;
-    else if (style->VAlign == vaCenter)
-        top += (object.Height - height) / 2;
     // Parts are rounded to the boundaries; a hair short still holds the text.
     constexpr double kSlack = 0.5;
     std::size_t best = none;

@@ -42,6 +42,8 @@ and in their colour), no line printed twice, the words' faces and colours as our
 Without --readers only our PDF is exported (--exports all writes every format all the same).
 Report i of a run is draw N + i, made by random.Random(draw): the same draw makes the same
 template and data, byte for byte. --only runs the named draws; --kept adds the draws of KEPT.
+Draws from COVERED on may lay a small shape under or over a memo's X, a picture or a line at a
+row's end, its sides checked one by one in the readers' ink.
 Prints each failing check as "FAIL draw-<n> <format> <check>: expected ... vs got ...", a pass
 table and a summary line. Exit 0 when all pass, 1 on a failure, 77 (skipped) without pdftotext
 or pdfinfo.
@@ -192,6 +194,11 @@ LONG_TEXT = 11000
 # The first draw whose group footer and summary may hold memos mixing captions and formatted
 # values: currency, units, percent, dates, several values on one line.
 CAPTIONS = 11000
+# The first draw whose rows may hold a small shape under or over another object (a check box
+# with a memo's X over it, a mark on a picture, a rule across a box), in ledger rows of dotted
+# rules and hairlines down (drawn from a stream of its own).
+COVERED = 11000
+
 
 
 # Memos mixing captions and formatted values, in the memo's display format of grouped amounts
@@ -316,6 +323,7 @@ class Report:
         self.title_text = (random.Random(f"title-{draw}") if draw >= TITLE_TEXT else Never())
         self.long_text = random.Random(f"long-{draw}") if draw >= LONG_TEXT else Never()
         self.captions = random.Random(f"captions-{draw}") if draw >= CAPTIONS else Never()
+        self.covered = random.Random(f"covered-{draw}") if draw >= COVERED else Never()
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -715,6 +723,10 @@ class Report:
                                   frame(rnd, 15))
             right -= box + 4
             self.features.append("check boxes")
+        cov = self.covered
+        if cov.random() < 0.6 and right - left > 80:
+            body += self.covered_shape(right, row_h, bw)
+            right -= 22
         turned = rnd.random() < 0.25
         tall = row_h
         if turned and right - left > 80:
@@ -787,6 +799,42 @@ class Report:
                 out[0] = out[0].replace(' DataSetName="Main"',
                                         ' DataSetName="Main" PrintIfDetailEmpty="True"', 1)
         return "\n".join(out)
+
+    def covered_shape(self, right, row_h, bw):
+        """A small shape at the row's right end with a memo's X, a picture or a line over or
+        under it; the row ruled below in dots, hairlines down at its ends."""
+        cov = self.covered
+        side = cov.choice([8, 10, 12, 12, 14])
+        kind = cov.choice(["skRectangle", "skRectangle", "skEllipse", "skRoundRectangle"])
+        fill = cov.choice(["", "", ' Color="255"', ' Color="65535"'])
+        left, top = right - side - 4, max(0.0, (row_h - side) / 2)
+        shape = (f'<TpgwShapeView Name="CoveredBox" Left="{left:.2f}" Top="{top:.2f}" '
+                 f'Width="{side}" Height="{side}" Shape="{kind}"{fill} Frame.Typ="15" '
+                 f'Frame.Width="{cov.choice([0.5, 1, 1, 2])}"/>')
+        cover = cov.choice(["box", "box", "row", "larger", "picture", "line"])
+        if cover == "picture":
+            over = self.picture("CoveredPicture", left + side / 2 - 3, top + side / 2 - 3, 6, 6)
+        elif cover == "line":
+            over = (f'<TpgwLineView Name="CoveredLine" Left="{left - 3:.2f}" '
+                    f'Top="{top + side / 2:.2f}" Width="{side + 6}" Height="0"/>')
+        else:
+            grow = 2 if cover == "larger" else 0
+            mt, mh = (0, row_h) if cover == "row" else (top - grow, side + 2 * grow)
+            over = text_memo("CoveredMark", left - grow, mt, side + 2 * grow, mh, "Arial",
+                             6 if side < 12 else 8, "X", ' VAlign="vaCenter"',
+                             align="haCenter")
+        ruled = cov.random() < 0.6
+        rules = ""
+        if ruled:
+            rules = text_memo("LedgerRule", 0, 0, bw, row_h, "Arial", 8, "",
+                              ' Frame.Typ="8" Frame.Style="fsDot"')
+            rules += "".join(f'<TpgwLineView Name="LedgerLine{k}" Left="{x:.2f}" Top="0" '
+                             f'Width="0" Height="{row_h}" Frame.Width="0.5"/>'
+                             for k, x in enumerate((0, bw)))
+        under = cov.random() < 0.3
+        self.features.append(f"{kind[2:].lower()} {side} under {cover}" if not under else
+                             f"{cover} under {kind[2:].lower()} {side}")
+        return rules + (over + shape if under else shape + over)
 
     def detail(self, band, rows):
         rnd = self.rnd
@@ -1227,12 +1275,27 @@ INKED = ("TpgwShapeView", "TpgwPictureView", "TpgwChartView")
 
 def ink_boxes(report):
     """Per page, the boxes (points on the paper) of what draws without text: shapes, pictures,
-    charts and the empty framed memos of check boxes."""
+    charts and the empty framed memos of check boxes; for a small shape under or over another
+    object, the middle of each side too, which a reader that keeps the other object alone
+    loses (its X and one side have half the box's ink)."""
     ml, _, mt, _ = report.paper[5]
     x0, y0 = ml * MM_PT, mt * MM_PT
-    return [[(o.name, (x0 + o.left * PT, y0 + o.top * PT, x0 + o.right * PT, y0 + o.bottom * PT))
-             for _, objects, _ in page for o in objects
-             if o.kind in INKED or o.name == "CheckMemo"]
+
+    def box(left, top, right, bottom):
+        return (x0 + left * PT, y0 + top * PT, x0 + right * PT, y0 + bottom * PT)
+
+    def parts(o):
+        yield o.name, box(o.left, o.top, o.right, o.bottom)
+        if o.name != "CoveredBox":
+            return
+        q, r = o.width / 4, 1.5
+        yield f"{o.name} top side", box(o.left + q, o.top - r, o.right - q, o.top + r)
+        yield f"{o.name} left side", box(o.left - r, o.top + q, o.left + r, o.bottom - q)
+        yield f"{o.name} bottom side", box(o.left + q, o.bottom - r, o.right - q, o.bottom + r)
+        yield f"{o.name} right side", box(o.right - r, o.top + q, o.right + r, o.bottom - q)
+
+    return [[part for _, objects, _ in page for o in objects
+             if o.kind in INKED or o.name == "CheckMemo" for part in parts(o)]
             for page in report.prepared]
 
 

@@ -1,0 +1,103 @@
+// Small boxes with a short text over them: a check box drawn as a rectangle or a framed empty
+// memo, and a memo's "X" laid over it that is taller or wider than the box.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "export/ie_matrix.h"
+#include "platform/graphics/font_measurer.h"
+
+namespace {
+
+// A check box as users draw them is a few millimetres across; a larger frame is a table's or a
+// heading's, whose texts take its sides where their edges lie on them.
+constexpr double kSmallBox = 48;
+
+} // namespace
+
+bool TpgwIEMatrix::drawnText(const TpgwIEMObject& object, double& left, double& top,
+                             double& width, double& height) {
+    const TpgwIEMStyle* style = object.Style;
+    if (!object.IsText || object.IsRichText || object.Memo.Count() == 0 || !style ||
+        style->Rotation != 0)
+        return false;
+    const auto measurer = TFontMeasurer::ForFont(style->Font.Data());
+    double textWidth = 0;
+    for (int i = 0; i < object.Memo.Count(); ++i) {
+        std::u16string line = object.Memo.Strings(i);
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
+            line.pop_back();
+        textWidth = std::max(textWidth, static_cast<double>(measurer->TextWidth(line)));
+    }
+    textWidth += 2 * style->GapX;
+    const double textHeight =
+        object.Memo.Count() * (measurer->Metrics().Height + style->LineSpacing) + 2 * style->GapY;
+    width = std::min(textWidth, object.Width);
+    height = std::min(textHeight, object.Height);
+    left = object.Left;
+    top = object.Top;
+    if (style->HAlign == haRight)
+        left += object.Width - width;
+    else if (style->HAlign == haCenter)
+        left += (object.Width - width) / 2;
+    if (style->VAlign == vaBottom)
+        top += object.Height - height;
+    else if (style->VAlign == vaCenter)
+        top += (object.Height - height) / 2;
+    return true;
+}
+
+void TpgwIEMatrix::addSmallBox(double left, double top, double width, double height) {
+    if (!(width > 0 && height > 0 && width <= kSmallBox && height <= kSmallBox)) return;
+    const SmallBox box{left, top, width, height};
+    std::erase_if(pageTexts_, [&](std::size_t e) { return moveTextIntoBox(e, box); });
+    smallBoxes_.push_back(box);
+}
+
+void TpgwIEMatrix::boxCoveringText(std::size_t textEntry) {
+    for (const SmallBox& box : smallBoxes_)
+        if (moveTextIntoBox(textEntry, box)) return;
+    pageTexts_.push_back(textEntry);
+}
+
+bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, const SmallBox& box) {
+    TpgwIEMObject& text = *entries_[textEntry].Target;
+    // A filled memo over the box hides it on our page too.
+    if (text.Memo.Count() == 0 || text.HTMLTags || !text.Style || text.Style->Color != clNone)
+        return false;
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!drawnText(text, left, top, width, height)) return false;
+    // Only a short text drawn in the box: its middle within it, no wider than it.
+    const double middleX = left + width / 2, middleY = top + height / 2;
+    if (!(middleX > box.Left && middleX < box.Left + box.Width && middleY > box.Top &&
+          middleY < box.Top + box.Height) ||
+        width - 2 * text.Style->GapX > box.Width + 1)
+        return false;
+    constexpr double kSame = 0.5;
+    if (std::abs(text.Left - box.Left) < kSame && std::abs(text.Top - box.Top) < kSame &&
+        std::abs(text.Width - box.Width) < kSame && std::abs(text.Height - box.Height) < kSame)
+        return true; // the box's own rectangle already
+    auto moved = std::make_unique<TpgwIEMObject>();
+    TpgwIEMStyle style(*text.Style);
+    style.FrameSides = 0;
+    setStyle(*moved, findOrAddStyle(style));
+    moved->Name = text.Name;
+    moved->URL = text.URL;
+    moved->RTLReading = text.RTLReading;
+    moved->InHeader = text.InHeader;
+    moved->InFooter = text.InFooter;
+    moved->OneLine = text.OneLine;
+    moved->LinesKept = text.LinesKept;
+    moved->CutAcross = text.CutAcross;
+    moved->WholeText = std::move(text.WholeText);
+    moved->Memo.Assign(text.Memo);
+    text.Memo.Clear();
+    text.OneLine = text.LinesKept = text.CutAcross = false;
+    moved->Left = box.Left;
+    moved->Top = box.Top;
+    moved->Width = box.Width;
+    moved->Height = box.Height;
+    addEntry(std::move(moved));
+    return true;
+}

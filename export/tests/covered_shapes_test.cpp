@@ -1,0 +1,317 @@
+// Small shapes under or over another object (a check box with a memo's "X" over it, a mark on a
+// picture, a rule across a box) in the table exports: each reader prints every side of the
+// shape and its fill where ours does, and the object over or under it as well.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/pdf_export.h"
+#include "export/tests/reader_prints.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
+#include "report/line_view.h"
+#include "report/memo_view.h"
+#include "report/picture_view.h"
+#include "report/view.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+class CoveredShapes : public ReaderPrintFixture {};
+
+// What lies with the shape: a memo "X" of the shape's box, of the row's height, a little larger
+// or smaller than the shape; a framed memo; a picture; a line across it.
+enum Cover { kSameBox, kRowHigh, kLarger, kSmaller, kFramedMemo, kPicture, kLineAcross };
+
+const char* CoverName(Cover cover) {
+    static const char* const names[] = {"memo X of its box", "memo X of the row's height",
+                                        "larger memo X",     "smaller memo X",
+                                        "framed memo X",     "picture",
+                                        "line across"};
+    return names[cover];
+}
+
+struct Case {
+    std::string label, what;
+    TpgwShapeKind kind;
+    double side;
+    // The shape's corner on the page.
+    double left, top;
+    double frame;
+    bool filled;
+    Cover cover;
+};
+
+// Rows of a ledger: a label, a text, 0.5-wide lines down between them, a dotted rule under the
+// row and a small shape at the row's right end with something over or under it.
+std::vector<Case> LedgerRows(TpgwReportPage* page) {
+    std::vector<Case> cases;
+    constexpr double kRow = 24, kLabelWidth = 60, kLabelHeight = 16;
+    double top = 40;
+    int n = 0;
+    const auto add = [&](double left, TpgwShapeKind kind, double side, double frame, bool filled,
+                         Cover cover, bool over) {
+        const std::string label = "c" + std::to_string(n) + "x";
+        TpgwMemoView* name = new TpgwMemoView(page);
+        name->SetParent(page);
+        name->SetBounds(left, top + (kRow - kLabelHeight) / 2, kLabelWidth, kLabelHeight);
+        name->SetText(label);
+        name->Font()->SetName("Arial");
+        name->Font()->SetSize(10);
+        name->SetVAlign(vaCenter);
+        const double rowRight = left + 250;
+        TpgwMemoView* text = new TpgwMemoView(page);
+        text->SetParent(page);
+        text->SetBounds(left + kLabelWidth + 4, top, 120, kRow);
+        text->SetText("t" + std::to_string(n) + "x");
+        text->Font()->SetName("Arial");
+        text->Font()->SetSize(10);
+        text->SetVAlign(vaCenter);
+        // The row's dotted rule: an empty memo over the row drawing its bottom.
+        TpgwMemoView* rule = new TpgwMemoView(page);
+        rule->SetParent(page);
+        rule->SetBounds(left, top, rowRight - left, kRow);
+        rule->Frame()->SetTyp(FrameSide(ftBottom));
+        rule->Frame()->SetStyle(fsDot);
+        for (const double x : {left, left + kLabelWidth + 2, rowRight}) {
+            auto* down = Add<TpgwLineView>(page);
+            down->SetBounds(x, top, 0, kRow);
+            down->Frame()->SetWidth(0.5);
+        }
+        const double shapeLeft = rowRight - side - 6;
+        const double shapeTop = top + (kRow - side) / 2;
+        const auto makeCover = [&] {
+            if (cover == kPicture) {
+                auto* picture = Add<TpgwPictureView>(page);
+                picture->SetStretched(true);
+                picture->SetKeepAspectRatio(false);
+                auto bitmap = std::make_unique<TBitmap>(4, 4);
+                bitmap->Canvas().Brush().SetColor(clBlue);
+                bitmap->Canvas().FillRect({0, 0, 4, 4});
+                picture->Picture()->SetGraphic(std::move(bitmap));
+                picture->SetBounds(shapeLeft + side / 2 - 3, shapeTop + side / 2 - 3, 6, 6);
+                return;
+            }
+            if (cover == kLineAcross) {
+                auto* line = Add<TpgwLineView>(page);
+                line->SetBounds(shapeLeft - 4, shapeTop + side / 2, side + 8, 0);
+                return;
+            }
+            double l = shapeLeft, t = shapeTop, w = side, h = side;
+            if (cover == kRowHigh) t = top, h = kRow;
+            if (cover == kLarger) l -= 2, t -= 2, w += 4, h += 4;
+            if (cover == kSmaller) l += 2, t += 2, w -= 4, h -= 4;
+            TpgwMemoView* mark = new TpgwMemoView(page);
+            mark->SetParent(page);
+            mark->SetBounds(l, t, w, h);
+            mark->SetText("X");
+            mark->Font()->SetName("Arial");
+            mark->Font()->SetSize(side < 12 ? 6 : 8);
+            mark->SetHAlign(haCenter);
+            mark->SetVAlign(vaCenter);
+            if (cover == kFramedMemo) {
+                mark->Frame()->SetTyp(ftAll);
+                mark->SetBounds(l - 3, t - 3, w + 6, h + 6);
+            }
+        };
+        if (!over) makeCover();
+        TpgwShapeView* shape = Shape(page, kind, filled ? clRed : clNone);
+        shape->SetBounds(shapeLeft, shapeTop, side, side);
+        shape->Frame()->SetWidth(frame);
+        if (over) makeCover();
+        const char* kindName = kind == skRectangle ? "rectangle" : kind == skEllipse ? "ellipse"
+                                                                                     : "round rectangle";
+        cases.push_back({label,
+                         std::string(filled ? "filled " : "") + kindName + " " +
+                             std::to_string(static_cast<int>(side)) + ", frame " +
+                             std::to_string(frame).substr(0, 3) + ", " + CoverName(cover) +
+                             (over ? " over it" : " under it"),
+                         kind, side, shapeLeft, shapeTop, frame, filled, cover});
+        ++n;
+    };
+    // The row of the report that lost its boxes: a 12 x 12 rectangle, frame 1, a memo X over it.
+    for (const Cover cover : {kSameBox, kRowHigh, kLarger, kSmaller, kFramedMemo, kPicture,
+                              kLineAcross}) {
+        for (const bool over : {true, false}) {
+            add(40, skRectangle, 12, 1, false, cover, over);
+            add(320, skRectangle, 12, 1, true, cover, over);
+            top += kRow;
+        }
+    }
+    // Other sizes and frames under the memo that lost them.
+    for (const double side : {8.0, 16.0})
+        for (const bool over : {true, false}) {
+            add(40, skRectangle, side, 2, false, kRowHigh, over);
+            add(320, skRectangle, side, 0.5, true, kLarger, over);
+            top += kRow;
+        }
+    return cases;
+}
+
+// A shape's look in a print at kScale pixels a unit, its corner at (x, y): how much of the
+// middle half of each side is drawn, the ink of its middle (the fill and what lies over it)
+// and of the whole. A reader widens the narrow columns and rows of a box's sides to its least
+// size, which sets a side a few pixels out and moves it along: each side is looked for that
+// far out, a unit in and a quarter of its length along.
+constexpr int kScale = 2;
+struct PartsInk {
+    double Sides[4] = {}; // top, left, bottom, right: the share drawn
+    double Middle = 0, Whole = 0;
+};
+PartsInk InkOf(const Darkness& page, const Summed& sums, const Case& c, double x, double y) {
+    const double s = c.side * kScale;
+    const int reach = static_cast<int>(std::ceil(c.frame * kScale)) + 1;
+    const int l = static_cast<int>(x), t = static_cast<int>(y);
+    const int r = static_cast<int>(x + s), b = static_cast<int>(y + s);
+    const int a0 = static_cast<int>(0.25 * s), a1 = static_cast<int>(0.75 * s);
+    // The share of the side's middle (moved by e along it) with ink within reach of the line
+    // at `at` across it.
+    const auto drawn = [&](bool across, int at, int e) {
+        int inked = 0;
+        for (int k = a0 + e; k <= a1 + e; ++k) {
+            bool ink = false;
+            for (int d = -reach; d <= reach && !ink; ++d)
+                ink = (across ? page.At(l + k, at + d) : page.At(at + d, t + k)) >= 0.35;
+            inked += ink ? 1 : 0;
+        }
+        return static_cast<double>(inked) / (a1 - a0 + 1);
+    };
+    PartsInk ink;
+    const int along = static_cast<int>(0.25 * s);
+    for (int d = -kScale; d <= static_cast<int>(0.4 * s); ++d)
+        for (int e = -along; e <= along; ++e) {
+            ink.Sides[0] = std::max(ink.Sides[0], drawn(true, t - d, e));
+            ink.Sides[1] = std::max(ink.Sides[1], drawn(false, l - d, e));
+            ink.Sides[2] = std::max(ink.Sides[2], drawn(true, b + d, e));
+            ink.Sides[3] = std::max(ink.Sides[3], drawn(false, r + d, e));
+        }
+    ink.Middle = sums.In(l + reach + 1, t + reach + 1, r - reach - 1, b - reach - 1);
+    ink.Whole = sums.In(l - 3 * kScale, t - 3 * kScale, r + 3 * kScale, b + 3 * kScale);
+    return ink;
+}
+
+// The corner where the shape's whole ink is most, about where it stands from its label: a
+// reader sets a label a few units off ours.
+std::array<double, 2> Corner(const Summed& sums, const Case& c, double x0, double y0) {
+    const double s = c.side * kScale;
+    const int reach = static_cast<int>(std::ceil(c.frame * kScale)) + 1;
+    const int a0 = static_cast<int>(0.25 * s), a1 = static_cast<int>(0.75 * s);
+    // The ink of the side least drawn, each side looked for as InkOf does: a box's outline, not
+    // the long line down at the row's end or the text beside it.
+    const auto outline = [&](int l, int t) {
+        const int r = l + static_cast<int>(s), b = t + static_cast<int>(s);
+        double sides[4] = {};
+        for (int d = -kScale; d <= static_cast<int>(0.4 * s); ++d) {
+            sides[0] = std::max(sides[0], sums.In(l + a0, t - d - reach, l + a1, t - d + reach));
+            sides[1] = std::max(sides[1], sums.In(l - d - reach, t + a0, l - d + reach, t + a1));
+            sides[2] = std::max(sides[2], sums.In(l + a0, b + d - reach, l + a1, b + d + reach));
+            sides[3] = std::max(sides[3], sums.In(r + d - reach, t + a0, r + d + reach, t + a1));
+        }
+        return std::min({sides[0], sides[1], sides[2], sides[3]}) +
+               0.01 * sums.In(l, t, r, b);
+    };
+    std::array<double, 2> best{x0, y0};
+    double most = -1;
+    for (int oy = -6 * kScale; oy <= 6 * kScale; ++oy)
+        for (int ox = -14 * kScale; ox <= 14 * kScale; ++ox)
+            if (const double ink = outline(static_cast<int>(x0) + ox, static_cast<int>(y0) + oy);
+                ink > most) {
+                most = ink;
+                best = {std::floor(x0) + ox, std::floor(y0) + oy};
+            }
+    return best;
+}
+
+// Every case's sides, middle and whole in each reader's print hold at least half the ink ours
+// hold there.
+void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::vector<Case>& cases) {
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    const Summed ourInk(ours.Page);
+    for (const std::string name : kReaderFormats) {
+        SCOPED_TRACE(name);
+        const Printed print =
+            ReadPrint(dir / (stem + "-" + name + ".pdf"), dir / (stem + "-" + name), 96 * kScale);
+        ASSERT_GT(print.Page.Width, 0);
+        const Summed theirInk(print.Page);
+        for (const Case& c : cases) {
+            const auto our = ours.Words.find(c.label);
+            ASSERT_NE(our, ours.Words.end()) << c.what;
+            const auto word = print.Words.find(c.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+                continue;
+            }
+            // Where the reader's label puts the box, as far from it as ours is from our label.
+            const double ox = c.left * kScale, oy = c.top * kScale;
+            const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                         word->second[1] + oy - our->second[1]);
+            const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
+            const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
+            const char* const sides[] = {"top", "left", "bottom", "right"};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                    << c.label << " " << c.what << ": its " << sides[k] << " side";
+            // The text document's reader sets a small picture in the box a few pixels lower,
+            // out of it, the rows round it grown to their least height (left as it is).
+            if (name == "odt" && c.cover == kPicture) continue;
+            // A fill lost leaves a fifth of its ink.
+            EXPECT_GE(got.Middle, 0.4 * want.Middle) << c.label << " " << c.what << ": inside";
+            EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
+        }
+    }
+}
+
+// The ledger's check boxes: rectangles of 8 to 16, frames 0.5 to 2, filled or not, a memo's X of
+// the box, the row's height, larger or smaller, framed, a picture or a line over or under each.
+// Each reader prints every side, the fill and the whole about as ours (a memo's X taller than
+// the box once kept the X and one side alone).
+TEST_F(CoveredShapes, ReadersPrintEverySideAndTheFillOfASmallShapeUnderAnother) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    const std::vector<Case> cases = LedgerRows(page);
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    PrintThroughReaders("covered");
+    ExpectShapesKept(dir, "covered", cases);
+}
+
+} // namespace
+
+namespace {
+
+// A filled ellipse and round rectangle beside taller rows: the picture holds the fill where the
+// shape draws it. The RTF's cell took the shape's colour as well, which showed as a bar beside
+// the ellipse where Writer set the picture a little smaller than its cell. (The other formats
+// write every style of the matrix, used or not; the spreadsheet XML, without pictures, shows
+// the shape as its filled cell.)
+TEST_F(CoveredShapes, NoRtfCellTakesTheFillOfAShapeDrawnAsAPicture) {
+    TpgwReportPage* page = NewPage();
+    double top = 40;
+    for (const TpgwShapeKind kind : {skEllipse, skRoundRectangle})
+        for (const double side : {12.0, 16.0, 40.0}) {
+            Memo(page, 40, top, 80, side + 8, "row")->Frame()->SetTyp(ftAll);
+            TpgwShapeView* shape = Shape(page, kind, clRed);
+            shape->SetBounds(124, top + 4, side, side);
+            shape->Frame()->SetWidth(2);
+            top += side + 16;
+        }
+    for (const bool emf : {true, false}) {
+        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+        rtf.SetExportEMF(emf);
+        const std::string text = Run(rtf);
+        ASSERT_TRUE(Has(text, "\\pict"));
+        EXPECT_FALSE(Has(text, "\\clcbpat")) << (emf ? "metafile" : "bitmap")
+                                              << ": a cell filled with the shape's colour";
+    }
+}
+
+} // namespace
