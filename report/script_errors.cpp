@@ -23,6 +23,19 @@ std::string quotedIn(const std::string& text, char q) {
     return end == std::string::npos ? std::string() : text.substr(start + 1, end - start - 1);
 }
 
+// The first whole number in text, with its sign ("List index out of bounds (-1)"), or "".
+std::string firstInteger(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        std::size_t start = i;
+        if (start > 0 && text[start - 1] == '-') --start;
+        std::size_t end = i;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        return text.substr(start, end - start);
+    }
+    return {};
+}
+
 } // namespace
 
 std::string ScriptErrorMessage(const std::exception& e) {
@@ -35,7 +48,12 @@ std::string ScriptErrorMessage(const std::exception& e) {
         return res.GetText("clScrOverflow");
     if (isAny<EStackOverflow>(e)) return res.GetText("clScrStackOverflow");
     if (isAny<EInvalidObjectReference>(e)) return res.GetText("clScrNilObject");
-    if (isAny<ERangeError, EListError, EVariantBadIndexError>(e)) return res.GetText("clScrIndex");
+    if (isAny<ERangeError, EListError, EVariantBadIndexError>(e)) {
+        // The index asked for tells the user which access failed.
+        const std::string index = firstInteger(e.what());
+        return index.empty() ? res.GetText("clScrIndex")
+                             : Format(res.GetText("clScrIndexValue"), {index});
+    }
     if (isAny<EVariantNotAnArrayError, EVariantArrayCreateError>(e))
         return res.GetText("clScrNotArray");
     if (isAny<EInvalidOp>(e)) return res.GetText("clScrInvalidFloat");

@@ -313,7 +313,7 @@ protected:
 
 TEST_F(ChartReportScript, BadSeriesTypesAndIndexesAreErrorsInTheReportsList) {
     for (auto [code, message] : {std::pair{"Chart1.AddSeries(20);", "csBezier"},
-                                 std::pair{"Chart1.Series[5].Clear;", "Series index 5"}}) {
+                                 std::pair{"Chart1.Series[5].Clear;", "下标 5 超出范围"}}) {
         SCOPED_TRACE(code);
         EXPECT_FALSE(RunScript(code));
         EXPECT_TRUE(HasError(message)) << report->Errors().Text();
