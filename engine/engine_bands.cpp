@@ -15,6 +15,7 @@
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
+#include "report/resources.h"
 
 namespace {
 
@@ -902,9 +903,8 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     // The rest of a text must never be dropped because its measured height ran out first: a
     // report missing its end would still look whole.
     auto lostRest = [](TpgwComponent* object) {
-        return Exception(object->Name() +
-                         ": the text is longer than the height measured for it; the report "
-                         "cannot print it whole");
+        return Exception(object->Name() + ": " +
+                         GetResources().GetText("clTextLongerThanMeasured"));
     };
     auto overlaps = [](TpgwComponent* a, TpgwComponent* b) {
         return a->Left() < b->Left() + b->Width() && b->Left() < a->Left() + a->Width();
