@@ -117,17 +117,17 @@ def format_case(rng):
         # Never empty: numbers run together cannot be told apart.
         pieces.append(rng.choice(["x", " ", "[", "]", "%%", "|"]))
         conv = rng.choice("duxefgnmsDUXEFGNMS")
-        spec = "%"
+        directive = "%"
         if rng.random() < 0.15:
-            spec += "%d:" % len(args)
+            directive += "%d:" % len(args)
         if rng.random() < 0.3:
-            spec += "-"
+            directive += "-"
         if rng.random() < 0.4:
-            spec += str(rng.randint(0, 25))
+            directive += str(rng.randint(0, 25))
         if rng.random() < 0.4:
-            spec += "." + str(rng.randint(0, 20))
-        spec += conv
-        pieces.append(spec)
+            directive += "." + str(rng.randint(0, 20))
+        directive += conv
+        pieces.append(directive)
         c = conv.lower()
         roll = rng.random()
         if c in "dux":

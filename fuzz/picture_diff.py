@@ -294,8 +294,8 @@ def ours(tool, path):
 
 
 def reference(path, suffix):
-    spec = path + ("[0]" if suffix == "ico" else "")
-    r = subprocess.run(["convert", spec, "-depth", "8", "-format", "%w %h\n", "-write", "info:-",
+    source = path + ("[0]" if suffix == "ico" else "")
+    r = subprocess.run(["convert", source, "-depth", "8", "-format", "%w %h\n", "-write", "info:-",
                         "rgba:-"], capture_output=True)
     if r.returncode != 0 or b"\n" not in r.stdout:
         return None, r.stderr.decode(errors="replace").strip()
