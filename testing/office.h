@@ -16,7 +16,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -37,10 +39,58 @@ public:
     Office& operator=(const Office&) = delete;
 
 private:
+    // An office takes each start on a new profile for the first after an upgrade and spends
+    // some ten CPU seconds of it setting the profile up; it records the version it ran only
+    // when a whole session ends, which a conversion's never does, so every start on a test's
+    // profile paid that again. A profile naming the installed version as its last starts in a
+    // fifth of the time and converts alike. Without the version at hand the profile stays new:
+    // slower only.
+    static void SeedProfile(const std::string& profile) {
+        static const std::string version = InstalledVersion();
+        if (version.empty()) return;
+        std::error_code ec;
+        std::filesystem::create_directories(profile + "/user", ec);
+        TempDir::WriteAll(
+            profile + "/user/registrymodifications.xcu",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+            "oor:op=\"fuse\"><value>" +
+                version + "</value></prop></item>\n</oor:items>\n");
+    }
+
+    // The version the installed office writes into a profile it has started in, read from its
+    // configuration beside the soffice on PATH; "" when not found.
+    static std::string InstalledVersion() {
+        const char* path = std::getenv("PATH");
+        std::string folders = path ? path : "";
+        for (std::size_t start = 0; start <= folders.size();) {
+            std::size_t end = folders.find(':', start);
+            if (end == std::string::npos) end = folders.size();
+            const std::string folder = folders.substr(start, end - start);
+            start = end + 1;
+            std::error_code ec;
+            const auto soffice = std::filesystem::canonical(folder + "/soffice", ec);
+            if (ec) continue;
+            const std::string xcd =
+                TempDir::ReadAll((soffice.parent_path().parent_path() / "share/registry/main.xcd"));
+            const std::size_t name = xcd.find("oor:name=\"ooSetupVersion\">");
+            const std::size_t value = xcd.find("<value>", name);
+            const std::size_t close = xcd.find("</value>", value);
+            if (name == std::string::npos || close == std::string::npos || value > name + 80)
+                continue;
+            return xcd.substr(value + 7, close - value - 7);
+        }
+        return "";
+    }
+
     Office() {
         const std::string profile = "file://" + (dir_ / "profile");
         command_ = "soffice -env:UserInstallation=" + profile + " --headless ";
         if (dir_.Path().empty()) return;
+        SeedProfile(dir_ / "profile");
         // An office ends after a handed conversion unless it listens for clients and holds a
         // document open (read-only, so that no lock file outlives it).
         const std::string name = "lumetra_office_" + std::to_string(::getpid());

@@ -154,6 +154,21 @@ if [ -s "$name.rtf" ]; then
   conv="$work/rtf"
   mkdir -p "$conv"
   cp "$name.rtf" "$conv/report.rtf"
+  # A new profile costs the office some ten CPU seconds of setting up as after an upgrade at
+  # every start, unless it names the installed version as its last one.
+  version=
+  for soffice in $(type -ap soffice); do
+    [ -n "$version" ] || version=$(grep -A1 -m1 'oor:name="ooSetupVersion">' \
+      "$(dirname "$(dirname "$(readlink -f "$soffice")")")/share/registry/main.xcd" 2>/dev/null |
+      sed -n 's:.*<value>\([0-9.]*\)</value>.*:\1:p')
+  done
+  if [ -n "$version" ]; then
+    mkdir -p "$conv/profile/user"
+    printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+      '<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">' \
+      "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>$version</value></prop></item>" \
+      '</oor:items>' > "$conv/profile/user/registrymodifications.xcu"
+  fi
   timeout 120 soffice -env:UserInstallation="file://$conv/profile" --headless --convert-to txt:Text \
     --outdir "$conv" "$conv/report.rtf" >/dev/null 2>&1 &
   rtf_reader=$!

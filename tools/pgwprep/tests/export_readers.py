@@ -2433,6 +2433,7 @@ class Office:
     def __init__(self, folder):
         os.makedirs(folder)
         self.profile = os.path.join(folder, "profile")
+        Office.seed_profile(self.profile)
         name = f"lumetra_readers_{os.getpid()}"
         self.socket = f"/tmp/OSL_PIPE_{os.getuid()}_{name}"
         keep = os.path.join(folder, "keep.txt")
@@ -2462,6 +2463,35 @@ class Office:
                   f"stop\n")
         self.shell = subprocess.Popen(["/bin/sh", "-c", script], stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def seed_profile(profile):
+        """An office takes each start on a new profile for the first after an upgrade and spends
+        some ten CPU seconds of it setting the profile up; it records the version it ran only
+        when a whole session ends, which a conversion's never does. A profile naming the
+        installed version as its last starts in a fifth of the time and converts alike. Without
+        the version at hand the profile stays new: slower only."""
+        for folder in os.environ.get("PATH", "").split(os.pathsep):
+            soffice = os.path.realpath(os.path.join(folder, "soffice"))
+            xcd = os.path.join(os.path.dirname(os.path.dirname(soffice)), "share", "registry",
+                               "main.xcd")
+            try:
+                with open(xcd, encoding="utf-8", errors="replace") as f:
+                    found = re.search(r'oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>',
+                                      f.read())
+            except OSError:
+                continue
+            if found:
+                os.makedirs(os.path.join(profile, "user"), exist_ok=True)
+                with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as f:
+                    f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                            '<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
+                            'xmlns:xs="http://www.w3.org/2001/XMLSchema" '
+                            'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n'
+                            '<item oor:path="/org.openoffice.Setup/Product"><prop '
+                            'oor:name="ooSetupLastVersion" oor:op="fuse"><value>'
+                            f'{found.group(1)}</value></prop></item>\n</oor:items>\n')
+                return
 
     def ready(self):
         """Waits until it listens, the last step of its start: a conversion handed over
