@@ -65,6 +65,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
+import table_order  # noqa: E402
 
 # Draws that once failed, each run by CI beside the sample: subreports side by side under a
 # master row whose memo grew over them, or over a line of the band below them (overlap; the
@@ -161,7 +162,7 @@ READER_SAMPLE = [13, 8011, 28, 11054]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
-              "totals", "count", "fields", "dmp"]
+              "totals", "count", "fields", "dmp", "crosstab", "order"]
 EXPORTS = ["pdf", "rtf", "odt", "ods", "xml", "html", "csv"]
 
 PAPERS = [  # name, width, height (mm), paper code
@@ -339,6 +340,8 @@ class Report:
         self.overlay = self.grouped = self.has_summary = self.detail_footer = False
         self.detail_amounts = []  # (marker, detail id, master id, amount)
         self.cross_values = None  # every value a cross-tab prints, in cents
+        # Each cross-tab's table by the year it names: (row, column) -> cents or None.
+        self.cross_tables, self.summary_cross = {}, None
         self.dmp = self.reset_pages = self.fixed_memo = False
         self.fields, self.one_chars = [], {}
 
@@ -901,6 +904,7 @@ class Report:
         self.tables.append(("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
                             "month VARCHAR(8), money FLOAT)", visits))
         self.cross_values = cross_values(visits)
+        self.cross_tables["2026年"] = table_order.cross_table(visits)
         self.queries.append(("VisitsQuery", "Visits", None, "select * from visits"))
         shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
                               size=9)
@@ -968,6 +972,8 @@ class Report:
                                 "month VARCHAR(8), money FLOAT)", visits))
             self.queries.append(("Visits2Query", "Visits2", None, "select * from visits2"))
             self.cross_values = (self.cross_values or []) + cross_values(visits)
+            self.cross_tables["2025年"] = table_order.cross_table(visits)
+            self.summary_cross = "2025年"
             shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
                                   size=9)
             case = er.Case("cross", face=shape.face, size=9)
@@ -1238,6 +1244,9 @@ def check_own(report, folder, result):
     check_text_in_boxes(report, pages, pdf, result)
     check_headers(report, pages, result)
     check_totals(report, pages, result)
+    pieces = table_order.check_crosstab(report, pages, pdf_words(pdf) if report.cross_tables
+                                        else [], result)
+    table_order.check_order(report, pages, pieces, result)
 
     # count: the pages made, as the PDF and each page's footer show them.
     made = len(pages)
