@@ -50,6 +50,7 @@ or pdfinfo.
 """
 
 import argparse
+import functools
 import html
 import json
 import os
@@ -1244,8 +1245,8 @@ def check_own(report, folder, result):
     check_text_in_boxes(report, pages, pdf, result)
     check_headers(report, pages, result)
     check_totals(report, pages, result)
-    pieces = table_order.check_crosstab(report, pages, pdf_words(pdf) if report.cross_tables
-                                        else [], result)
+    pieces = report.cross_pieces = table_order.check_crosstab(report, pages, pdf_words(pdf),
+                                                              result)
     table_order.check_order(report, pages, pieces, result)
 
     # count: the pages made, as the PDF and each page's footer show them.
@@ -1385,6 +1386,7 @@ PT = 72 / 96  # points per report unit
 MM_PT = 72 / 25.4
 
 
+@functools.lru_cache(maxsize=2)
 def pdf_words(pdf):
     """Every word poppler reads in the PDF, a page each: (text, x0, y0, x1, y1) in points."""
     out = er.run(["pdftotext", "-bbox", pdf, "-"]).stdout
@@ -1789,6 +1791,8 @@ def main():
                     reader_invariants.check_faces(folder, r, office_formats)
                     reader_invariants.check_ink(folder, r, ink_boxes(report), office_formats)
                     check_blanks(report, folder, r, reader_invariants, office_formats)
+                    table_order.check_reader_crosstab(report, folder, getattr(
+                        report, "cross_pieces", None), pdf_words, r, office_formats)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 

@@ -11,6 +11,7 @@
             its column and the page footer below everything of its page.
 """
 
+import bisect
 import re
 import unicodedata
 
@@ -166,12 +167,16 @@ def read_cross(report, pieces):
                     seen[text] = o
                     rows.append((o, text))
         used_rows, used_leaves = set(), set()
+        rows.sort(key=lambda rt: rt[0].top + rt[0].bottom)
+        middles = [r.top + r.bottom for r, _ in rows]
         for p in page:
             if p.kind != "cells":
                 continue
             for o in p.objects:
                 cx, cy = (o.left + o.right) / 2, (o.top + o.bottom) / 2
-                beside = [(r, t) for r, t in rows if r.right <= o.left + TOL and
+                near = rows[bisect.bisect_left(middles, 2 * o.top):
+                            bisect.bisect_right(middles, 2 * o.bottom)]
+                beside = [(r, t) for r, t in near if r.right <= o.left + TOL and
                           abs((r.top + r.bottom) / 2 - cy) < min(r.height, o.height) / 2]
                 above = [(c, k, x) for c, k, x, _ in leaves if c.bottom <= o.top + TOL and
                          c.left - TOL <= cx <= c.right + TOL]
@@ -201,8 +206,9 @@ def read_cross(report, pieces):
     return cells, faults
 
 
-def compare_table(report, found, faults):
-    """found: [(where, key, value)] -> the faults against the data's tables."""
+def compare_table(report, found, faults, empties=True):
+    """found: [(where, key, value)] -> the faults against the data's tables; without empties,
+    the empty cells (which a reader's words do not show) are not looked for."""
     wrong = list(faults)
     seen = {}
     for where, key, value in found:
@@ -225,7 +231,8 @@ def compare_table(report, found, faults):
             wrong.append(f"{where}: {row}/{'/'.join(col)} {show(value)} for "
                          f"{show(want_table[(row, col)])}")
     for cross, table in report.cross_tables.items():
-        lost = [f"{r}/{'/'.join(c)}" for (r, c) in table if (cross, r, c) not in seen]
+        lost = [f"{r}/{'/'.join(c)}" for (r, c), v in table.items()
+                if (cross, r, c) not in seen and (empties or v is not None)]
         if lost:
             wrong.append(f"{cross} lacks {len(lost)} cells: {', '.join(lost[:4])}")
     return wrong
@@ -254,12 +261,15 @@ def check_crosstab(report, pages, pdf_words, result):
     x0, y0 = ml * mm_pt, mt * mm_pt
     off = []
     for i, page in enumerate(pieces):
-        words = pdf_words[i] if i < len(pdf_words) else []
+        words = sorted(pdf_words[i] if i < len(pdf_words) else [], key=lambda w: w[2] + w[4])
+        middles = [w[2] + w[4] for w in words]
         for p in page:
             for o in p.objects if p.kind != "corner" else []:
                 l, t = x0 + o.left * pt, y0 + o.top * pt
                 r, b = x0 + o.right * pt, y0 + o.bottom * pt
-                got = "".join(flat(w) for w, wl, wt, wr, wb in words
+                near = words[bisect.bisect_left(middles, 2 * t):
+                             bisect.bisect_right(middles, 2 * b)]
+                got = "".join(flat(w) for w, wl, wt, wr, wb in sorted(near, key=lambda w: w[1])
                               if l <= (wl + wr) / 2 <= r and t <= (wt + wb) / 2 <= b)
                 if got != flat(o.text):
                     off.append(f"page {i + 1}: '{got}' where '{flat(o.text)}' prints")
@@ -457,3 +467,107 @@ def check_order(report, pages, pieces, result):
                                  f"the top of {foot.name} at {foot.top:.1f}")
     result.check("own", "order", not wrong, "bands in the data's and the template's order",
                  listed(wrong))
+
+
+# ---- the readers ---------------------------------------------------------------------------------
+
+def joined(words):
+    """A page's words (text, x0, y0, x1, y1), a year's or month's digits joined to the 年 or 月
+    a reader set apart from them."""
+    words = sorted(words, key=lambda w: (round((w[2] + w[4]) / 2), w[1]))
+    out = []
+    for w in words:
+        if out and w[0] in ("年", "月") and re.fullmatch(r"\d+", out[-1][0]):
+            p = out[-1]
+            h = p[4] - p[2]
+            if abs((p[2] + p[4]) / 2 - (w[2] + w[4]) / 2) < h / 3 and w[1] - p[3] < h:
+                out[-1] = (p[0] + w[0], p[1], min(p[2], w[2]), w[3], max(p[4], w[4]))
+                continue
+        out.append(w)
+    return out
+
+
+def our_strips(report, pieces):
+    """Our column strips in the pages' order: (cross, the rows under it, its height in
+    points)."""
+    out = []
+    for page in pieces:
+        ordered = sorted(page, key=lambda p: (column_of(report, p.left), p.top))
+        for k, p in enumerate(ordered):
+            if p.kind != "columns":
+                continue
+            rows = 0
+            for q in ordered[k + 1:]:
+                if q.kind == "columns" or column_of(report, q.left) != column_of(report, p.left):
+                    break
+                rows += q.kind == "cells"
+            out.append((p.cross, rows, (p.bottom - p.top) * 72 / 96))
+    return out
+
+
+def read_reader(report, strips, pages):
+    """A reader's cross-tab cells: [(where, key, value)] and the faults of its labels. Each of
+    our column strips, in order, is found by its title (检查月份) on the reader's pages: the
+    leaves under it as far down as ours reach, then as many row labels below them as ours
+    has, each with the amounts on its line, an amount under the last leaf whose middle it
+    passes."""
+    found, faults = [], []
+    anchors = [(i, w) for i, words in enumerate(pages) for w in words if flat(w[0]) == "检查月份"]
+    if len(anchors) != len(strips):
+        faults.append(f"{len(anchors)} cross-tab headers where ours has {len(strips)}")
+    labels = {r for t in report.cross_tables.values() for r, _ in t}
+    last = None
+    ml, mr = report.paper[5][0], report.paper[5][1]
+    col_w = (report.paper[1] - ml - mr) * 72 / 25.4 / max(1, report.columns)
+    x_col = lambda x: min(report.columns - 1, max(0, int((x - ml * 72 / 25.4) // col_w)))
+    for (i, a), (cross, n, height) in zip(anchors, strips):
+        words = pages[i]
+        col = x_col((a[1] + a[3]) / 2)
+        same = [w for w in words if x_col((w[1] + w[3]) / 2) == col]
+        foot = a[2] + height + 2
+        head = [w for w in same if a[2] - 2 <= (w[2] + w[4]) / 2 <= foot]
+        years = {flat(w[0]) for w in head if YEAR.fullmatch(flat(w[0]))}
+        cross = next(iter(years)) if len(years) == 1 else last
+        last = cross
+        leaves = sorted(((w[1] + w[3]) / 2, ("总计",) if flat(w[0]) == "总计" else
+                         (cross, flat(w[0]))) for w in head
+                        if MONTH.fullmatch(flat(w[0])) or flat(w[0]) in ("小计", "总计"))
+        money = [w for w in same if MONEY.fullmatch(w[0].strip()) and (w[2] + w[4]) / 2 > foot]
+        rows = []
+        for w in sorted(same, key=lambda w: w[2]):
+            if flat(w[0]) not in labels or (w[2] + w[4]) / 2 <= foot or len(rows) == n:
+                continue
+            h = w[4] - w[2]
+            line = [m for m in money if abs((m[2] + m[4]) / 2 - (w[2] + w[4]) / 2) < h / 2 and
+                    m[1] >= w[3] - 1]
+            if line:
+                rows.append((w, line))
+        if len(rows) != n:
+            faults.append(f"page {i + 1}: {len(rows)} rows of cells under a header where ours "
+                          f"has {n}")
+        for w, line in rows:
+            for m in line:
+                under = [k for c, k in leaves if c < m[3] - 0.5]
+                where = f"page {i + 1}"
+                found.append((where, (cross, flat(w[0]), under[-1]) if under else None,
+                              cents(m[0])))
+    return found, faults
+
+
+def check_reader_crosstab(report, folder, pieces, words_of, result, formats):
+    """crosstab in each reader's PDF: its cross-tabs read as tables (the row label on a cell's
+    line, the column label it stands under) against the data."""
+    if not report.cross_tables or pieces is None:
+        return
+    import os
+    strips = our_strips(report, pieces)
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        pages = [joined(words) for words in words_of(pdf)]
+        found, faults = read_reader(report, strips, pages)
+        wrong = compare_table(report, found, faults, empties=False)
+        result.check(fmt, "readers crosstab", not wrong,
+                     "each cross-tab's cells under their labels as the data has them",
+                     listed(wrong))
