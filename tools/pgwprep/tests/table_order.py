@@ -283,8 +283,6 @@ def check_crosstab(report, pages, pdf_words, result):
 def check_order(report, pages, pieces, result):
     """order: the bands on the pages in the data's and the template's order (see the module's
     text)."""
-    if report.dmp:
-        return
     wrong = []
     col = lambda x: column_of(report, x)
     at = lambda page, box, k=0: (page, col(box.left), round(box.top, 2), round(box.left, 2), k)
