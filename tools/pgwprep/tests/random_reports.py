@@ -29,7 +29,11 @@ title's long text), so that what our pages must keep is checked without an expec
            (numbered from 1 again in each group that asks for it);
   fields   memos bound by DataField to text fields of every type print the data's text;
   dmp      a dot-matrix report's .prn and .txt hold each row once with its character, in
-           the cells the page gives it.
+           the cells the page gives it;
+  crosstab each cross-tab read as a table, each cell the value of the row label beside it and
+           the column label above it (table_order; in each reader's PDF too with --readers);
+  order    the bands in the data's and the template's order by page, page column and height
+           (table_order).
 The data's text is unique, a line of ours printed in one place only (Words), so that a line a
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
