@@ -245,6 +245,36 @@ class CrossTab(unittest.TestCase):
                     report, [("page 1", k, v) for _, _, k, v in found], faults)
                 self.assertEqual(not wrong, passes, wrong)
 
+    def test_readers_cells_under_their_labels(self):
+        """A reader's words: labels centred in their cells, amounts to the right, 年 apart."""
+        report = Report()
+        report.page_w, report.columns = 400, 1
+        report.cross_tables = {"2026年": table_order.cross_table(
+            [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)])}
+        w = lambda text, x, y, width=20: (text, x, y, x + width, y + 9)
+        head = [w("检查月份", 100, 10, 36), w("2026", 90, 25), w("年", 112, 25, 9),
+                w("01月", 70, 40, 16), w("02月", 110, 40, 16), w("小计", 150, 40, 16),
+                w("总计", 190, 32, 16)]
+        good = [("王", ["1.50", None, "1.50", "1.50"]), ("李", [None, "2.25", "2.25", "2.25"]),
+                ("总计", ["1.50", "2.25", "3.75", "3.75"])]
+        cases = [  # rows (label, amounts a column each), passes
+            (good, True),
+            ([good[1]] + [(good[0][0], good[1][1])] + good[2:], False),  # labels swapped
+            ([("王", [None, "1.50", "1.50", "1.50"])] + good[1:], False),  # a column on
+            (good[:2], False),  # the totals' row lost
+        ]
+        for rows, passes in cases:
+            with self.subTest(rows=rows):
+                words = list(head)
+                for k, (label, amounts) in enumerate(rows):
+                    y = 60 + 15 * k
+                    words.append(w(label, 20, y, 12))
+                    words += [w(a, 62 + 40 * i, y, 22) for i, a in enumerate(amounts) if a]
+                found, faults = table_order.read_reader(report, [("2026年", len(good), 45)],
+                                                        [table_order.joined(words)])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
 
 class Order(unittest.TestCase):
     def test_bands_in_the_datas_order(self):
