@@ -29,7 +29,11 @@ title's long text), so that what our pages must keep is checked without an expec
            (numbered from 1 again in each group that asks for it);
   fields   memos bound by DataField to text fields of every type print the data's text;
   dmp      a dot-matrix report's .prn and .txt hold each row once with its character, in
-           the cells the page gives it.
+           the cells the page gives it;
+  crosstab each cross-tab read as a table, each cell the value of the row label beside it and
+           the column label above it (table_order; in each reader's PDF too with --readers);
+  order    the bands in the data's and the template's order by page, page column and height
+           (table_order).
 The data's text is unique, a line of ours printed in one place only (Words), so that a line a
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
@@ -50,6 +54,7 @@ or pdfinfo.
 """
 
 import argparse
+import functools
 import html
 import json
 import os
@@ -65,6 +70,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
+import table_order  # noqa: E402
 
 # Draws that once failed, each run by CI beside the sample: subreports side by side under a
 # master row whose memo grew over them, or over a line of the band below them (overlap; the
@@ -161,7 +167,7 @@ READER_SAMPLE = [13, 8011, 28, 11054]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
-              "totals", "count", "fields", "dmp"]
+              "totals", "count", "fields", "dmp", "crosstab", "order"]
 EXPORTS = ["pdf", "rtf", "odt", "ods", "xml", "html", "csv"]
 
 PAPERS = [  # name, width, height (mm), paper code
@@ -339,6 +345,8 @@ class Report:
         self.overlay = self.grouped = self.has_summary = self.detail_footer = False
         self.detail_amounts = []  # (marker, detail id, master id, amount)
         self.cross_values = None  # every value a cross-tab prints, in cents
+        # Each cross-tab's table by the year it names: (row, column) -> cents or None.
+        self.cross_tables, self.summary_cross = {}, None
         self.dmp = self.reset_pages = self.fixed_memo = False
         self.fields, self.one_chars = [], {}
 
@@ -901,6 +909,7 @@ class Report:
         self.tables.append(("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
                             "month VARCHAR(8), money FLOAT)", visits))
         self.cross_values = cross_values(visits)
+        self.cross_tables["2026年"] = table_order.cross_table(visits)
         self.queries.append(("VisitsQuery", "Visits", None, "select * from visits"))
         shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
                               size=9)
@@ -968,6 +977,8 @@ class Report:
                                 "month VARCHAR(8), money FLOAT)", visits))
             self.queries.append(("Visits2Query", "Visits2", None, "select * from visits2"))
             self.cross_values = (self.cross_values or []) + cross_values(visits)
+            self.cross_tables["2025年"] = table_order.cross_table(visits)
+            self.summary_cross = "2025年"
             shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
                                   size=9)
             case = er.Case("cross", face=shape.face, size=9)
@@ -1238,6 +1249,9 @@ def check_own(report, folder, result):
     check_text_in_boxes(report, pages, pdf, result)
     check_headers(report, pages, result)
     check_totals(report, pages, result)
+    pieces = report.cross_pieces = table_order.check_crosstab(report, pages, pdf_words(pdf),
+                                                              result)
+    table_order.check_order(report, pages, pieces, result)
 
     # count: the pages made, as the PDF and each page's footer show them.
     made = len(pages)
@@ -1376,6 +1390,7 @@ PT = 72 / 96  # points per report unit
 MM_PT = 72 / 25.4
 
 
+@functools.lru_cache(maxsize=2)
 def pdf_words(pdf):
     """Every word poppler reads in the PDF, a page each: (text, x0, y0, x1, y1) in points."""
     out = er.run(["pdftotext", "-bbox", pdf, "-"]).stdout
@@ -1780,6 +1795,8 @@ def main():
                     reader_invariants.check_faces(folder, r, office_formats)
                     reader_invariants.check_ink(folder, r, ink_boxes(report), office_formats)
                     check_blanks(report, folder, r, reader_invariants, office_formats)
+                    table_order.check_reader_crosstab(report, folder, getattr(
+                        report, "cross_pieces", None), pdf_words, r, office_formats)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 

@@ -12,6 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
 import random_reports as rr  # noqa: E402
+import table_order  # noqa: E402
 
 
 def obj(kind, name, left, top, width, height, text=None, source=None):
@@ -200,6 +201,114 @@ class UniqueText(unittest.TestCase):
         shared = [p for p, where in seen.items() if len(where) > 1]
         self.assertLess(len(shared), 3, shared[:5])
         self.assertFalse(any(rr.MARKER.search(t) or rr.PAGE_OF.search(t) for t in texts))
+
+
+def cross_page(rows=("王", "李", "总计"), cells=None):
+    """A cross-tab of two doctors by two months, its strips as the engine prints them: the
+    column labels, the row labels, a band of cells a row."""
+    n = lambda top, *objects: band("TpgwNullBand", "TpgwNullBand", 0, top, 0, 0, *objects)
+    m = lambda text, left, top, w=50, h=20: obj("TpgwMemoView", "Memo1", left, top, w, h, text)
+    cells = cells or [["1.50", "", "1.50", "1.50"], ["", "2.25", "2.25", "2.25"],
+                      ["1.50", "2.25", "3.75", "3.75"]]
+    page = [n(0, m("检查月份", 54, 0, 200), m("2026年", 54, 20, 150), m("01月", 54, 40),
+              m("02月", 104, 40), m("小计", 154, 40), m("总计", 204, 20, 50, 40)),
+            n(60, *[m(r, 0, 60 + 20 * k, 54) for k, r in enumerate(rows)])]
+    for k, row in enumerate(cells):
+        cells_band = band("TpgwNullBand", "TpgwNullBand", 0, 60 + 20 * k, 0, 20,
+                          *[m(c, 54 + 50 * i, 60 + 20 * k) for i, c in enumerate(row)])
+        page.append(cells_band)
+    return page
+
+
+class CrossTab(unittest.TestCase):
+    def test_cells_under_their_labels(self):
+        report = Report()
+        report.page_w, report.columns = 400, 1
+        report.cross_tables = {"2026年": table_order.cross_table(
+            [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)])}
+        good = [["1.50", "", "1.50", "1.50"], ["", "2.25", "2.25", "2.25"],
+                ["1.50", "2.25", "3.75", "3.75"]]
+        cases = [  # row labels, cells, passes
+            (("王", "李", "总计"), good, True),
+            (("李", "王", "总计"), good, False),  # another strip's row labels
+            (("王", "王", "总计"), good, False),  # a row label doubled
+            (("王", "李", "总计"), [good[0][1:] + good[0][:1]] + good[1:], False),  # shifted
+            (("王", "李", "总计"), good[:2], False),  # the totals' row lost
+            (("王", "李", "总计"), good[:2] + [["1.50", "2.25", "3.75", "3.00"]], False),
+        ]
+        for rows, cells, passes in cases:
+            with self.subTest(rows=rows, cells=cells):
+                pieces = table_order.cross_pieces([cross_page(rows, cells)])
+                table_order.name_crosses(report, pieces)
+                found, faults = table_order.read_cross(report, pieces)
+                wrong = table_order.compare_table(
+                    report, [("page 1", k, v) for _, _, k, v in found], faults)
+                self.assertEqual(not wrong, passes, wrong)
+
+    def test_readers_cells_under_their_labels(self):
+        """A reader's words: labels centred in their cells, amounts to the right, 年 apart."""
+        report = Report()
+        report.page_w, report.columns = 400, 1
+        report.cross_tables = {"2026年": table_order.cross_table(
+            [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)])}
+        w = lambda text, x, y, width=20: (text, x, y, x + width, y + 9)
+        head = [w("检查月份", 100, 10, 36), w("2026", 90, 25), w("年", 112, 25, 9),
+                w("01月", 70, 40, 16), w("02月", 110, 40, 16), w("小计", 150, 40, 16),
+                w("总计", 190, 32, 16)]
+        good = [("王", ["1.50", None, "1.50", "1.50"]), ("李", [None, "2.25", "2.25", "2.25"]),
+                ("总计", ["1.50", "2.25", "3.75", "3.75"])]
+        cases = [  # rows (label, amounts a column each), passes
+            (good, True),
+            ([good[1]] + [(good[0][0], good[1][1])] + good[2:], False),  # labels swapped
+            ([("王", [None, "1.50", "1.50", "1.50"])] + good[1:], False),  # a column on
+            (good[:2], False),  # the totals' row lost
+        ]
+        for rows, passes in cases:
+            with self.subTest(rows=rows):
+                words = list(head)
+                for k, (label, amounts) in enumerate(rows):
+                    y = 60 + 15 * k
+                    words.append(w(label, 20, y, 12))
+                    words += [w(a, 62 + 40 * i, y, 22) for i, a in enumerate(amounts) if a]
+                found, faults = table_order.read_reader(report, [("2026年", len(good), 45)],
+                                                        [table_order.joined(words)])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
+
+class Order(unittest.TestCase):
+    def test_bands_in_the_datas_order(self):
+        report = Report()
+        report.page_w, report.columns, report.dmp, report.summary_cross = 400, 1, False, None
+
+        def group(name):
+            return lambda top: band("TpgwGroupHeader", "GroupHeader1", 0, top, 400, 20, obj(
+                "TpgwMemoView", "GroupMemo", 0, top, 400, 20, f"分组：{name}"))
+
+        def plain(kind, name):
+            return lambda top: band(kind, name, 0, top, 400, 20)
+
+        row = lambda mark: lambda top: master(top, mark)
+        foot, summary = plain("TpgwGroupFooter", "GroupFooter1"), plain("TpgwReportSummary",
+                                                                         "ReportSummary1")
+        column_foot = plain("TpgwColumnFooter", "ColumnFooter1")
+        good = [group("甲组"), row("R0001"), row("R0002"), foot, group("乙组"), row("R0003"),
+                foot, column_foot, summary]
+        cases = [  # bands down the page, passes
+            (good, True),
+            ([good[0], good[2], good[1]] + good[3:], False),  # two rows swapped
+            (good[:2] + [foot, good[2]] + good[4:], False),  # a footer before its last row
+            (good[:4] + [good[5], good[4]] + good[6:], False),  # a row above its header
+            (good[:5] + [column_foot] + good[5:7] + [summary], False),  # a row under the
+            # column's footer
+            (good[:6] + [summary, foot, column_foot], False),  # the summary before a footer
+        ]
+        for bands, passes in cases:
+            with self.subTest(passes=passes, bands=[b(0)[0].name for b in bands]):
+                page = [b(30 * k) for k, b in enumerate(bands)]
+                fails = failed(lambda pages, r: table_order.check_order(report, pages, None, r),
+                               [page])
+                self.assertEqual(not fails, passes, fails)
 
 
 if __name__ == "__main__":
