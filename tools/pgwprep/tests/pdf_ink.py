@@ -14,7 +14,9 @@ box: the picture, or the shape, is where its ink is in that bitmap).
             and dashes (a double side as two lines), and no frame line along a side it leaves.
 """
 
+import bisect
 import os
+import re
 import xml.etree.ElementTree as ET
 
 PT = 72 / 96  # points per report unit
@@ -27,6 +29,9 @@ LEFT, RIGHT, TOP, BOTTOM = 1, 2, 4, 8
 DASHES = {"fsDash": [13.5, 4.5], "fsDot": [2.25, 2.25], "fsDashDot": [6.75, 4.5, 2.25, 4.5],
           "fsDashDotDot": [6.75, 2.25, 2.25, 2.25, 2.25, 2.25], "fsAltDot": [0.75, 0.75],
           "fsSquare": [0.75, 0.75]}
+NUMBER = rb"(-?[\d.]+)"
+PLACED = re.compile(rb"q\r\n" + NUMBER + rb" 0 0 " + NUMBER + rb" " + NUMBER + rb" " + NUMBER +
+                    rb" cm\r\n(BI|/Im\d+ Do)")
 BITMAP_SHAPES = {"skRoundRectangle", "skEllipse", "skTriangle", "skDiamond"}
 INK = 80  # how far from white a pixel is to count as ink (JPEG's ringing stays below)
 
@@ -51,7 +56,9 @@ def pen_like(c, pen):
     dp = [v - mp for v in pen]
     nc, np_ = sum(v * v for v in dc) ** 0.5, sum(v * v for v in dp) ** 0.5
     if np_ < 0.1:
-        return mc <= mp + 0.35 and nc < 0.15
+        # Beside a fill, the JPEG's coarser colour tints a grey line: its brightest channel
+        # tells it from the fill.
+        return max(c) <= max(pen) + 0.45
     return nc >= 0.3 * np_ and sum(a * b for a, b in zip(dc, dp)) / (nc * np_) > 0.85
 
 
@@ -146,24 +153,40 @@ class PageInk:
                 for a, b in zip(pts, pts[1:]):
                     self.segments.append((a.x, a.y, b.x, b.y, tuple(stroke), width, dashes))
         self._images = None
+        # Axis-aligned segments by their line, for the frames' and outlines' look-ups.
+        self.across = {True: [], False: []}  # horizontal: [(y, seg)], vertical: [(x, seg)]
+        for seg in self.segments:
+            if abs(seg[1] - seg[3]) < 0.01:
+                self.across[True].append((seg[1], seg))
+            elif abs(seg[0] - seg[2]) < 0.01:
+                self.across[False].append((seg[0], seg))
+        for k in self.across:
+            self.across[k].sort(key=lambda e: e[0])
+        self.keys = {k: [e[0] for e in v] for k, v in self.across.items()}
 
     @property
     def images(self):
-        """(Rect, pixmap) of each image drawn; a pixmap is None when it could not be read."""
+        """(Rect, pixels) of each image drawn; pixels is a callable giving the pixmap of an
+        image written inline (a picture, a shape), None for another."""
         if self._images is None:
             import fitz
+            content = self.page.read_contents()
+            height = self.page.rect.height
+            # Our PDF places each view's bitmap in a state of its own, "q w 0 0 h x y cm",
+            # then writes it inline as JPEG between ID and EI, or names an image object.
             self._images = []
-            info = self.page.get_text("dict", flags=fitz.TEXT_PRESERVE_IMAGES)
-            for block in info["blocks"]:
-                if block.get("type") != 1:
-                    continue
-                try:
-                    pix = fitz.Pixmap(block["image"])
-                    if pix.alpha or pix.n > 3:
-                        pix = fitz.Pixmap(fitz.csRGB, pix)
-                except Exception:
-                    pix = None
-                self._images.append((fitz.Rect(block["bbox"]), pix))
+            for m in PLACED.finditer(content):
+                w, h, x, y = (float(v) for v in m.group(1, 2, 3, 4))
+                data = None
+                if m.group(5) == b"BI":
+                    start = content.find(b"\r\nID\r\n", m.end()) + 6
+                    # A JPEG ends at its end marker, which its data holds nowhere else.
+                    jpeg = content.startswith(b"\xff\xd8", start)
+                    end = content.find(b"\xff\xd9\r\nEI" if jpeg else b"\r\nEI\r\n", start)
+                    if start >= 6 and end >= 0:
+                        data = content[start:end + (2 if jpeg else 0)]
+                rect = fitz.Rect(x, height - y - h, x + w, height - y)
+                self._images.append((rect, lambda data=data: decode(data)))
         return self._images
 
     def image_at(self, rect, slack):
@@ -182,7 +205,14 @@ class PageInk:
         length = ((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5 or 1e-9
         ux, uy = (bx - ax) / length, (by - ay) / length
         out = []
-        for s in self.segments:
+        candidates = self.segments
+        for horizontal, at in ((True, ay), (False, ax)):
+            if abs((by - ay) if horizontal else (bx - ax)) < 0.01:
+                keys = self.keys[horizontal]
+                lo = bisect.bisect_left(keys, at - slack)
+                hi = bisect.bisect_right(keys, at + slack)
+                candidates = [seg for _, seg in self.across[horizontal][lo:hi]]
+        for s in candidates:
             d0 = abs((s[0] - ax) * uy - (s[1] - ay) * ux)
             d1 = abs((s[2] - ax) * uy - (s[3] - ay) * ux)
             if d0 > slack or d1 > slack:
@@ -191,6 +221,17 @@ class PageInk:
             t1 = (s[2] - ax) * ux + (s[3] - ay) * uy
             out.append((s, min(t0, t1), max(t0, t1)))
         return out
+
+
+def decode(data):
+    import fitz
+    if data is None:
+        return None
+    try:
+        pix = fitz.Pixmap(data)
+        return fitz.Pixmap(fitz.csRGB, pix) if pix.alpha or pix.n > 3 else pix
+    except Exception:
+        return None
 
 
 def covered(spans, start, end, slack):
@@ -208,9 +249,12 @@ def covered(spans, start, end, slack):
 def sources(pp3):
     """The template's objects in the prepared report: name -> attributes."""
     with open(pp3, "rb") as f:
-        root = ET.fromstring(f.read().decode("utf-8", errors="replace"))
+        raw = f.read()
+    # The template's part alone: the pages before it are long.
+    start, end = raw.find(b"<sourcepages"), raw.rfind(b"</sourcepages>")
+    root = ET.fromstring(raw[start:end + 14].decode("utf-8", errors="replace"))
     found = {}
-    for page in root.find("sourcepages"):
+    for page in root:
         for el in page.iter():
             if el is not page and el.get("Name"):
                 found[el.get("Name")] = el.attrib
@@ -298,6 +342,7 @@ def check_picture(page, o, a, pt, where):
         return [f"{where}: no image at its box {tuple(round(v, 1) for v in box)}"]
     rect, drawn = found
     picture = picture_pixmap(a.get("PropData", "")) if a.get("PropData") else None
+    drawn = drawn() if picture is not None else None
     if picture is None or drawn is None:
         return []
     pw, ph = picture.width, picture.height
@@ -395,6 +440,7 @@ def check_shape(page, o, a, pt, where):
     if not found:
         return [f"{where}: no image of its {kind} at its box"]
     rect, pix = found
+    pix = pix()
     if pix is None:
         return out
     ux, uy = pix.width / (rect.width / PT), pix.height / (rect.height / PT)
