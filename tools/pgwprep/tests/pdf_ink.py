@@ -50,12 +50,13 @@ def same_colour(a, b, slack=0.02):
 
 def pen_like(c, pen):
     """Whether a pixel of a JPEG, which smears a thin line's colour, is of the pen: as dark
-    for a grey pen, of its hue (and a good part of its saturation) for a coloured one."""
+    for a grey or greyish pen, of its hue (and a good part of its saturation) for a coloured
+    one."""
     mc, mp = sum(c) / 3, sum(pen) / 3
     dc = [v - mc for v in c]
     dp = [v - mp for v in pen]
     nc, np_ = sum(v * v for v in dc) ** 0.5, sum(v * v for v in dp) ** 0.5
-    if np_ < 0.1:
+    if np_ < 0.35:
         # Beside a fill, the JPEG's coarser colour tints a grey line: its brightest channel
         # tells it from the fill.
         return max(c) <= max(pen) + 0.45
@@ -246,25 +247,27 @@ def covered(spans, start, end, slack):
     return at >= end - slack
 
 
-def sources(pp3):
-    """The template's objects in the prepared report: name -> attributes."""
+def sources(pp3, template):
+    """The template's objects: name -> attributes, as the template writes them (a picture's
+    data too) and as the prepared report loaded them (a size a picture gave itself)."""
+    found = {el.get("Name"): dict(el.attrib) for el in ET.parse(template).getroot().iter()
+             if el.get("Name")}
     with open(pp3, "rb") as f:
         raw = f.read()
     # The template's part alone: the pages before it are long.
     start, end = raw.find(b"<sourcepages"), raw.rfind(b"</sourcepages>")
     root = ET.fromstring(raw[start:end + 14].decode("utf-8", errors="replace"))
-    found = {}
     for page in root:
         for el in page.iter():
             if el is not page and el.get("Name"):
-                found[el.get("Name")] = el.attrib
+                found.setdefault(el.get("Name"), {}).update(el.attrib)
     return found
 
 
 def check_ink(report, folder, result):
     """The pictures, shapes and frames checks of our own PDF."""
     import fitz
-    attrs = sources(os.path.join(folder, "list.pp3"))
+    attrs = sources(os.path.join(folder, "list.pp3"), report.template)
     doc = fitz.open(os.path.join(folder, "list-pdf.pdf"))
     ml, _, mt, _ = report.paper[5]
     # Our PDF sets the page's objects off by a twentieth of a point per millimetre of margin.
@@ -281,8 +284,11 @@ def check_ink(report, folder, result):
         if number >= len(doc):
             break
         page = None
-        cross = [pt(b.left, b.top, b.right, b.bottom) for b, _, _ in bands
-                 if b.kind == "TpgwNullBand"]
+        # A cross-tab's cells print on the page itself, each its own band, their borders by
+        # the cross-tab's rules.
+        cross = [pt(c.left, c.top, c.right, c.bottom) for b, objects, _ in bands
+                 if b.kind == "TpgwNullBand" or b.kind.endswith("View") or b.kind == "?"
+                 for c in [b] + objects]
         framed = []  # (object, attributes) of every object whose frame our PDF strokes
         drawn = []  # (object, attributes) of every object on the page
         for band, objects, _ in bands:
@@ -449,9 +455,13 @@ def check_shape(page, o, a, pt, where):
         return [f"{where}: its {kind} has no ink"] if pen or fill else []
     got = (got[0] / ux - m, got[1] / uy - m, got[2] / ux - m, got[3] / uy - m)
     want = (0, 0, o.width, o.height)
-    if pen is not None and any(abs(g - e) > 1.5 for g, e in zip(got, want)):
+    # A dashed outline may leave an extreme in a gap: it stays within the box.
+    dashed = frame.style in DASHES
+    reach = [abs(g - e) > 1.5 for g, e in zip(got, want)]
+    past = [got[0] < -1.5, got[1] < -1.5, got[2] > want[2] + 1.5, got[3] > want[3] + 1.5]
+    if pen is not None and any(past if dashed else reach):
         out.append(f"{where}: its {kind} inked over {fmt(got)}, not its box {fmt(want)}")
-    if pen is not None:
+    if pen is not None and not dashed:
         # The extremes the kind reaches, in its pen: the middle of each side for an ellipse,
         # a rounded rectangle or a diamond; a triangle's apex and the middle of its base.
         ends = {"skTriangle": [(0.5, 0), (0.5, 1), (0.25, 1), (0.75, 1)]}.get(
