@@ -63,6 +63,17 @@ def pen_like(c, pen):
     return nc >= 0.3 * np_ and sum(a * b for a, b in zip(dc, dp)) / (nc * np_) > 0.85
 
 
+def pen_hue(c, pen):
+    """Whether an inked pixel is of the pen's hue (of no hue for a grey pen)."""
+    mc, mp = sum(c) / 3, sum(pen) / 3
+    dc = [v - mc for v in c]
+    dp = [v - mp for v in pen]
+    nc, np_ = sum(v * v for v in dc) ** 0.5, sum(v * v for v in dp) ** 0.5
+    if np_ < 0.1:
+        return nc < 0.2 or max(c) <= max(pen) + 0.45
+    return nc > 0.03 and sum(a * b for a, b in zip(dc, dp)) / (nc * np_) > 0.7
+
+
 def dash_list(dashes):
     """PyMuPDF's "[ 13.5 4.5 ] 0" as [13.5, 4.5]; [] for a solid stroke."""
     if not dashes:
@@ -477,6 +488,15 @@ def check_shape(page, o, a, pt, where):
                 out.append(f"{where}: its {kind} not in its pen {pen_name(pen, width)} at "
                            f"({fx}, {fy}) of its box")
                 break
+    if pen is not None and not out:
+        # The outline's colour, by the vote of all its ink (a dashed one's too): a thin
+        # line's JPEG keeps its hue, at a part of its saturation.
+        strong = [c for c in (pixel(pix, x, y) for y in range(pix.height)
+                              for x in range(pix.width))
+                  if max(1 - v for v in c) > 0.3 and
+                  (fill is None or max(abs(a - b) for a, b in zip(c, fill)) > 0.4)]
+        if strong and sum(pen_hue(c, pen) for c in strong) < 0.5 * len(strong):
+            out.append(f"{where}: its {kind}'s outline not in its pen {pen_name(pen, width)}")
     if fill is not None and o.width > 4 * frame.width + 4 and o.height > 4 * frame.width + 4:
         c = pixel(pix, int((m + o.width / 2) * ux), int((m + o.height * 0.6) * uy))
         if not same_colour(c, fill, 0.12):
