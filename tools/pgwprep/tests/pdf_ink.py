@@ -539,7 +539,9 @@ def check_frame(page, o, a, pt, drawn, cross, where):
     out = []
     for side, p, q, style, offset in frame_lines(o, a, pt):
         length = ((q[0] - p[0]) ** 2 + (q[1] - p[1]) ** 2) ** 0.5
-        along = page.strokes_along(p, q, 0.6)
+        # A double side's two lines lie a frame width apart: a single line between them is
+        # neither.
+        along = page.strokes_along(p, q, min(0.6, 0.8 * offset) if offset else 0.6)
         ours = [(s0, s1) for s, s0, s1 in along
                 if same_colour(s[4], frame.color) and abs(s[5] - width) < 0.05 and
                 s[6] == DASHES.get(style, [])]
