@@ -146,7 +146,8 @@ class Ink(unittest.TestCase):
             (as_is, (36, 2, 43, 32), ["pictures"]),
         ]
         for attrs, place, want in cases:
-            with self.subTest(modes=[(k, v) for k, v in attrs["Picture"].items() if k != "PropData"], place=place):
+            modes = [(k, v) for k, v in attrs["Picture"].items() if k != "PropData"]
+            with self.subTest(modes=modes, place=place):
                 self.assertEqual(failed(pic, attrs, picture_bitmap(probe, 120, 40, place)), want)
         self.assertEqual(failed(pic, keep, ""), ["pictures"])
 

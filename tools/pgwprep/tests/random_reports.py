@@ -30,6 +30,9 @@ title's long text), so that what our pages must keep is checked without an expec
   fields   memos bound by DataField to text fields of every type print the data's text;
   dmp      a dot-matrix report's .prn and .txt hold each row once with its character, in
            the cells the page gives it.
+  pictures, shapes, frames (pdf_ink)  our PDF draws each picture where its view's modes put
+           it, each shape to its box's extent in its pen and fill, each memo's frame sides and
+           no others.
 The data's text is unique, a line of ours printed in one place only (Words), so that a line a
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
