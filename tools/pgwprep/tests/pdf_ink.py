@@ -488,13 +488,13 @@ def check_shape(page, o, a, pt, where):
                 out.append(f"{where}: its {kind} not in its pen {pen_name(pen, width)} at "
                            f"({fx}, {fy}) of its box")
                 break
-    if pen is not None and not out:
+    if pen is not None and fill is None and not out:
         # The outline's colour, by the vote of all its ink (a dashed one's too): a thin
-        # line's JPEG keeps its hue, at a part of its saturation.
+        # line's JPEG keeps its hue, at a part of its saturation. Over a fill, the JPEG's
+        # coarser colour mixes the two (and a dashed pen's gaps show the fill).
         strong = [c for c in (pixel(pix, x, y) for y in range(pix.height)
                               for x in range(pix.width))
-                  if max(1 - v for v in c) > 0.3 and
-                  (fill is None or max(abs(a - b) for a, b in zip(c, fill)) > 0.4)]
+                  if max(1 - v for v in c) > 0.3]
         if strong and sum(pen_hue(c, pen) for c in strong) < 0.5 * len(strong):
             out.append(f"{where}: its {kind}'s outline not in its pen {pen_name(pen, width)}")
     if fill is not None and o.width > 4 * frame.width + 4 and o.height > 4 * frame.width + 4:
