@@ -33,7 +33,10 @@ title's long text), so that what our pages must keep is checked without an expec
   crosstab each cross-tab read as a table, each cell the value of the row label beside it and
            the column label above it (table_order; in each reader's PDF too with --readers);
   order    the bands in the data's and the template's order by page, page column and height
-           (table_order).
+           (table_order);
+  pictures, shapes, frames (pdf_ink)  our PDF draws each picture where its view's modes put
+           it, each shape to its box's extent in its pen and fill, each memo's frame sides and
+           no others.
 The data's text is unique, a line of ours printed in one place only (Words), so that a line a
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
@@ -70,6 +73,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
+import pdf_ink  # noqa: E402
 import table_order  # noqa: E402
 
 # Draws that once failed, each run by CI beside the sample: subreports side by side under a
@@ -167,7 +171,8 @@ READER_SAMPLE = [13, 8011, 28, 11054]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
-              "totals", "count", "fields", "dmp", "crosstab", "order"]
+              "totals", "count", "fields", "dmp", "crosstab", "order", "pictures", "shapes",
+              "frames"]
 EXPORTS = ["pdf", "rtf", "odt", "ods", "xml", "html", "csv"]
 
 PAPERS = [  # name, width, height (mm), paper code
@@ -204,6 +209,10 @@ CAPTIONS = 11000
 # with a memo's X over it, a mark on a picture, a rule across a box), in ledger rows of dotted
 # rules and hairlines down (drawn from a stream of its own).
 COVERED = 11000
+# The first draw whose summary may hold a strip of pictures in boxes of other aspects (each
+# way of fitting one), shapes in coloured pens, filled, double, and memos framed in colour on
+# some sides (drawn from a stream of its own).
+INK_STRIP = 13000
 
 
 
@@ -330,6 +339,7 @@ class Report:
         self.long_text = random.Random(f"long-{draw}") if draw >= LONG_TEXT else Never()
         self.captions = random.Random(f"captions-{draw}") if draw >= CAPTIONS else Never()
         self.covered = random.Random(f"covered-{draw}") if draw >= COVERED else Never()
+        self.ink = random.Random(f"ink-{draw}") if draw >= INK_STRIP else Never()
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -953,6 +963,10 @@ class Report:
             body += self.picture("SummaryPicture", bw - pic, h + 4, pic, pic)
             h += pic + 8
             self.features.append("picture")
+        if self.ink.random() < 0.5:
+            strip, strip_h = self.ink_strip(h + 4)
+            body += strip
+            h += strip_h + 8
         if self.captions.random() < 0.6:
             # Formatted values with captions around them, one memo each.
             g = self.captions
@@ -995,6 +1009,61 @@ class Report:
             self.features.append(f"cross-tab {len(months)}x{len(doctors)} in summary")
         return band(f'<TpgwReportSummary Name="ReportSummary1" Left="0" Width="{bw:.2f}"', h,
                     body, "</TpgwReportSummary>")
+
+    def ink_strip(self, top):
+        """Pictures, shapes and framed memos side by side across the band: a picture in a box
+        of another aspect, stretched or not, keeping its aspect or not, centred or not, or
+        sized to itself; shapes of every kind in a coloured pen, some filled or double; memos
+        framed in colour on some of their sides, some double. Returns the body and height."""
+        g = self.ink
+        pens = [0, 255, 32768, 8388608, 8421376, 4210816]  # black, red, green, navy, teal...
+        fills = [12648447, 16777088, 8454143, 16744576]
+        pics = er.pictures()
+        out, left, tallest, k = "", 0.0, 0, 0
+        while k < 12:
+            k += 1
+            w, h = g.choice([24, 40, 64, 96, 150]), g.choice([24, 36, 60, 100])
+            if left + w > self.band_w:
+                break
+            what = g.choice(["picture", "picture", "shape", "memo"])
+            if what == "memo":
+                w, h = max(w, 64), max(h, 36)
+            if left + w > self.band_w:
+                break
+            if what == "picture":
+                auto = g.random() < 0.15
+                picture = g.choice(["Logo", "ProbePicture"])
+                stored = (w, h)
+                if auto:
+                    # Stored at another size, which the picture's own replaces: its room is
+                    # the larger.
+                    own = (32, 32) if picture == "Logo" else (48, 36)
+                    w, h = max(w, own[0]), max(h, own[1])
+                    if left + w > self.band_w:
+                        break
+                out += (f'<TpgwPictureView Name="InkPicture{k}" Left="{left:.2f}" Top="{top}" '
+                        f'Width="{stored[0]}" Height="{stored[1]}"'
+                        f' Stretched="{g.choice(["True", "False"])}"'
+                        f' KeepAspectRatio="{g.choice(["True", "False"])}"'
+                        f' Center="{g.choice(["True", "False"])}"' +
+                        (' AutoSize="True"' if auto else "") +
+                        (frame(g) + f' Frame.Color="{g.choice(pens)}"' if g.random() < 0.3
+                         else "") + f' PropData="{pics[picture]}"/>')
+            elif what == "shape":
+                style = g.choice(["fsSolid", "fsSolid", "fsDouble", "fsDash", "fsDot"])
+                out += (f'<TpgwShapeView Name="InkShape{k}" Left="{left:.2f}" Top="{top}" '
+                        f'Width="{w}" Height="{h}" Shape="{g.choice(SHAPES)}"' +
+                        (f' Color="{g.choice(fills)}"' if g.random() < 0.4 else "") +
+                        f' Frame.Color="{g.choice(pens)}" Frame.Style="{style}"'
+                        f' Frame.Width="{g.choice([1, 1, 2, 3])}"/>')
+            else:
+                out += text_memo(f"InkMemo{k}", left, top, w, h, self.face, self.pt,
+                                 self.words("框线"), frame(g, g.randint(1, 15)) +
+                                 f' Frame.Color="{g.choice(pens)}"')
+            left += w + g.choice([6, 12, 20])
+            tallest = max(tallest, h)
+        self.features.append("ink strip")
+        return out, tallest
 
     def captioned_lines(self, texts):
         """The height of a memo holding a captioned line: two lines' room, as a narrow band
@@ -1280,6 +1349,8 @@ def check_own(report, folder, result):
                      + (f", runs from pages {[a + 1 for a in starts]})" if len(starts) > 1
                         else ")"), "; ".join(wrong[:4]))
     check_fields(report, pages, pdf_pages, result)
+    if not report.dmp:
+        pdf_ink.check_ink(report, folder, result)
     if report.dmp:
         check_dmp(report, folder, result)
 
