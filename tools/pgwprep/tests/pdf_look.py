@@ -112,7 +112,7 @@ def check_look(report, pages, pdf_path, result, scripts=None, fitz=None):
     x0, y0 = ml * 72 / 25.4, mt * 72 / 25.4
     pt = 72 / 96
     wrong, seen = [], 0
-    cuts, strikes = [], []
+    cuts, strikes, lines = [], [], 0
     programs, faces = {}, {}  # a font's xref, its name in the spans: (bold, italic)
     doc = fitz.open(pdf_path)
     try:
@@ -148,14 +148,15 @@ def check_look(report, pages, pdf_path, result, scripts=None, fitz=None):
                 if got:
                     wrong.append(f"page {i + 1}: {o.name} '{ch}' of '{short(o.text)}': "
                                  + ", ".join(got))
-            cuts += cut_lines(pdf_page, page, boxes, attrs_by_name, i)
+            lines += cut_lines(pdf_page, page, boxes, attrs_by_name, i, cuts)
             strikes += struck_lines(pdf_page, chars, boxes, attrs_by_name, i)
     finally:
         doc.close()
     result.check("own", "look", not wrong,
                  f"{seen} characters of memos in their font's colour, weight and size",
                  listed(wrong))
-    result.check("own", "cut", not cuts, "no text line cut by its memo's clip", listed(cuts))
+    result.check("own", "cut", not cuts, f"{lines} memos' text lines whole within their clips",
+                 listed(cuts))
     result.check("own", "strike", not strikes, "no line through a text's middle",
                  listed(strikes))
 
@@ -255,19 +256,20 @@ def clip_owner(boxes, x, y, size):
     return None, None
 
 
-def cut_lines(pdf_page, page, boxes, attrs_by_name, index):
-    """Lines whose glyphs' height (cap height to baseline: a descent may touch the frame) is
-    not within their clip. A memo the template leaves at its height, whose text runs past it,
-    is cut by its own box by design."""
-    out = []
+def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
+    """Adds to out the lines whose glyphs' height (cap height to baseline: a descent may touch
+    the frame) is not within their clip; returns how many memos' lines were read. A memo the
+    template leaves at its height, whose text runs past it, is cut by its own box by design."""
+    read = 0
     for x, y, size, clip in text_lines(pdf_page):
         if clip is None or size <= 0:
             continue
-        top, foot = y - size * 0.7, y
-        if clip[1] <= top + 0.3 and foot <= clip[3] + 0.3:
-            continue
         o, b = clip_owner(boxes, x, y, size)
         if o is None:
+            continue
+        read += 1
+        top, foot = y - size * 0.7, y
+        if clip[1] <= top + 0.3 and foot <= clip[3] + 0.3:
             continue
         attrs = attrs_by_name[o.name]
         fixed = attrs.get("StretchMode", "smDontStretch") == "smDontStretch"
@@ -275,7 +277,7 @@ def cut_lines(pdf_page, page, boxes, attrs_by_name, index):
             continue
         out.append(f"page {index + 1}: a line of {o.name} '{short(o.text)}' at {y:.1f} "
                    f"({size:g} pt) clipped to {clip[1]:.1f}..{clip[3]:.1f}")
-    return out
+    return read
 
 
 def struck_lines(pdf_page, chars, boxes, attrs_by_name, index):
