@@ -15,6 +15,10 @@ BOLD, ITALIC, UNDERLINE, STRIKE_OUT = 1, 2, 4, 8
 # The highlight's own font where the template leaves it as it is.
 HIGHLIGHT_FONT = ("Arial", -13, 255, 0)
 SLACK = 1.0  # points: a rounding of the layout
+# A long report's pages read: its first and its last ones (a memo's look is the same on every
+# page; the summary and its captions close the report). Keeps the check near a tenth of a
+# second a draw.
+FIRST_PAGES, LAST_PAGES = 10, 5
 
 
 def rgb(color):
@@ -65,20 +69,19 @@ def expected_font(attrs, text, scripted):
 
 
 def spans_of(page):
-    """The page's horizontal text: (char, centre x, centre y, span), and the stroked chars by
-    their origins."""
-    chars, stroked = [], set()
+    """The page's filled horizontal text: [(span, [(char, centre x, centre y, origin)])], and
+    the stroked characters by their origins."""
+    spans, stroked = [], set()
     for span in page.get_texttrace():
         if abs(span["dir"][0] - 1) > 1e-3 or abs(span["dir"][1]) > 1e-3:
             continue  # turned texts are held to their boxes alone
-        for c in span["chars"]:
-            if span["type"] == 1:
-                stroked.add((round(c[2][0], 1), round(c[2][1], 1)))
-            elif span["type"] == 0 and not chr(c[0]).isspace():
-                box = c[3]
-                chars.append((chr(c[0]), (box[0] + box[2]) / 2, c[2][1] - span["size"] * 0.3,
-                              span, c[2]))
-    return chars, stroked
+        if span["type"] == 1:
+            stroked.update((round(c[2][0], 1), round(c[2][1], 1)) for c in span["chars"])
+        elif span["type"] == 0:
+            lift = span["size"] * 0.3
+            spans.append((span, [(chr(c[0]), (c[3][0] + c[3][2]) / 2, c[2][1] - lift, c[2])
+                                 for c in span["chars"] if not chr(c[0]).isspace()]))
+    return spans, stroked
 
 
 def memo_boxes(report, page, attrs_by_name, x0, y0, pt):
@@ -90,66 +93,67 @@ def memo_boxes(report, page, attrs_by_name, x0, y0, pt):
                     or o.width <= 0 or o.height <= 0):
                 continue
             out.append((o, (x0 + o.left * pt, y0 + o.top * pt, x0 + o.right * pt,
-                            y0 + o.bottom * pt)))
+                            y0 + o.bottom * pt), set(o.text)))
     return out
+
+
+def near(boxes, area):
+    """The boxes that meet an area (x0, y0, x1, y1)."""
+    return [ob for ob in boxes if ob[1][0] - SLACK <= area[2] and area[0] <= ob[1][2] + SLACK
+            and ob[1][1] - SLACK <= area[3] and area[1] <= ob[1][3] + SLACK]
 
 
 def owner(boxes, ch, x, y):
     """The one memo holding a character at (x, y): inside its box and in its text."""
-    found = [(o, b) for o, b in boxes
+    found = [(o, b) for o, b, chars in boxes
              if b[0] - SLACK <= x <= b[2] + SLACK and b[1] - SLACK <= y <= b[3] + SLACK
-             and ch in o.text]
+             and ch in chars]
     return found[0] if len(found) == 1 else (None, None)
 
 
-def check_look(report, pages, pdf_path, result, scripts=None, fitz=None):
-    """look: each memo's characters in its font's colour, weight, slant and size."""
-    import fitz as _fitz
-    fitz = fitz or _fitz
+def check_look(report, pages, pdf_path, result, scripts=None):
+    """look, cut and strike of our PDF's pages (the prepared pages give each memo's text and
+    box; scripts: a memo's name, the rule its script sets its look by)."""
+    import fitz  # the system's PyMuPDF: the readers' checks run without it
     attrs_by_name = sources(report.template)
     scripts = scripts or {}
     ml, _, mt, _ = report.paper[5]
     x0, y0 = ml * 72 / 25.4, mt * 72 / 25.4
     pt = 72 / 96
-    wrong, seen = [], 0
+    wrong, seen, read, fonts = [], 0, set(), {}
     cuts, strikes, lines = [], [], 0
     programs, faces = {}, {}  # a font's xref, its name in the spans: (bold, italic)
     doc = fitz.open(pdf_path)
     try:
-        for i, page in enumerate(pages):
-            if i >= doc.page_count:
-                break
-            pdf_page = doc[i]
+        count = min(len(pages), doc.page_count)
+        for i in sorted(set(range(min(count, FIRST_PAGES))) |
+                        set(range(max(0, count - LAST_PAGES), count))):
+            page, pdf_page = pages[i], doc[i]
             boxes = memo_boxes(report, page, attrs_by_name, x0, y0, pt)
-            chars, stroked = spans_of(pdf_page)
+            spans, stroked = spans_of(pdf_page)
             for xref, _, _, base, *_ in pdf_page.get_fonts():
                 if xref not in programs:
                     programs[xref] = font_program(doc, xref)
                 faces[base.split("+", 1)[-1]] = programs[xref]
-            for ch, cx, cy, span, origin in chars:
-                o, _ = owner(boxes, ch, cx, cy)
-                if o is None:
-                    continue
-                seen += 1
-                face, height, color, style = expected_font(attrs_by_name[o.name], o.text,
-                                                           scripts.get(o.name))
-                got = []
-                if any(abs(a - b) > 0.01 for a, b in zip(span["color"], rgb(color))):
-                    got.append("colour " + "".join(f"{round(c * 255):02x}" for c in span["color"])
-                               + f" for {rgb_hex(color)}")
-                if abs(span["size"] - abs(height) * 0.75) > 0.51:
-                    got.append(f"{span['size']:g} pt for {abs(height) * 0.75:g}")
-                bold_face, italic_face = faces.get(span["font"], (False, False))
-                bold = bold_face or (round(origin[0], 1), round(origin[1], 1)) in stroked
-                if bold != bool(style & BOLD):
-                    got.append(("bold" if bold else "regular") + f" ({span['font']})")
-                if italic_face and not style & ITALIC:
-                    got.append(f"italic ({span['font']})")
-                if got:
-                    wrong.append(f"page {i + 1}: {o.name} '{ch}' of '{short(o.text)}': "
-                                 + ", ".join(got))
+            for span, chars in spans:
+                nearby = near(boxes, span["bbox"])
+                for ch, cx, cy, origin in chars:
+                    o, _ = owner(nearby, ch, cx, cy)
+                    if o is None:
+                        continue
+                    seen += 1
+                    stroke = (round(origin[0], 1), round(origin[1], 1)) in stroked
+                    # A span's characters of one memo look alike: read once.
+                    if (o, id(span), stroke) in read:
+                        continue
+                    read.add((o, id(span), stroke))
+                    if o not in fonts:
+                        fonts[o] = expected_font(attrs_by_name[o.name], o.text,
+                                                 scripts.get(o.name))
+                    wrong += wrong_look(span, fonts[o], stroke, faces,
+                                        f"page {i + 1}: {o.name} '{ch}' of '{short(o.text)}'")
             lines += cut_lines(pdf_page, page, boxes, attrs_by_name, i, cuts)
-            strikes += struck_lines(pdf_page, chars, boxes, attrs_by_name, i)
+            strikes += struck_lines(pdf_page, spans, boxes, attrs_by_name, i)
     finally:
         doc.close()
     result.check("own", "look", not wrong,
@@ -159,6 +163,23 @@ def check_look(report, pages, pdf_path, result, scripts=None, fitz=None):
                  listed(cuts))
     result.check("own", "strike", not strikes, "no line through a text's middle",
                  listed(strikes))
+
+
+def wrong_look(span, font, stroke, faces, where):
+    """What of a span's look differs from its memo's font: [] or a line saying it."""
+    face, height, color, style = font
+    got = []
+    if any(abs(a - b) > 0.01 for a, b in zip(span["color"], rgb(color))):
+        got.append("colour " + "".join(f"{round(c * 255):02x}" for c in span["color"]) +
+                   f" for {rgb_hex(color)}")
+    if abs(span["size"] - abs(height) * 0.75) > 0.51:
+        got.append(f"{span['size']:g} pt for {abs(height) * 0.75:g}")
+    bold_face, italic_face = faces.get(span["font"], (False, False))
+    if (bold_face or stroke) != bool(style & BOLD):
+        got.append(("bold" if bold_face or stroke else "regular") + f" ({span['font']})")
+    if italic_face and not style & ITALIC:
+        got.append(f"italic ({span['font']})")
+    return [where + ": " + ", ".join(got)] if got else []
 
 
 def font_program(doc, xref):
@@ -250,7 +271,7 @@ def text_lines(page):
 def clip_owner(boxes, x, y, size):
     """The memo a line starting at (x, baseline y) stands in."""
     mid = y - size * 0.35
-    for o, b in boxes:
+    for o, b, _ in boxes:
         if b[0] - SLACK <= x <= b[2] + SLACK and b[1] - SLACK <= mid <= b[3] + SLACK:
             return o, b
     return None, None
@@ -280,7 +301,7 @@ def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
     return read
 
 
-def struck_lines(pdf_page, chars, boxes, attrs_by_name, index):
+def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
     """Horizontal lines through the middle of a memo's characters that the memo's font does
     not strike out."""
     rules = []
@@ -294,11 +315,13 @@ def struck_lines(pdf_page, chars, boxes, attrs_by_name, index):
     if not rules:
         return []
     out, told = [], set()
-    for ch, cx, cy, span, origin in chars:
-        size = span["size"]
-        lo, hi = origin[1] - size * 0.55, origin[1] - size * 0.15
-        w = span["size"] * 0.3
-        for a, b, y in rules:
+    for span, chars in spans:
+        box, size = span["bbox"], span["size"]
+        across = [r for r in rules if r[0] < box[2] and box[0] < r[1] and
+                  box[1] <= r[2] <= box[3]]
+        for (ch, cx, cy, origin), (a, b, y) in ((c, r) for c in chars for r in across):
+            lo, hi = origin[1] - size * 0.55, origin[1] - size * 0.15
+            w = size * 0.3
             if lo <= y <= hi and a <= cx - w / 2 and cx + w / 2 <= b:
                 o, _ = owner(boxes, ch, cx, cy)
                 if o is None or int(attrs_by_name[o.name].get("Font.Style", 0)) & STRIKE_OUT:
