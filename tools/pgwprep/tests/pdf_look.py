@@ -174,7 +174,9 @@ def wrong_look(span, font, stroke, faces, where):
                    f" for {rgb_hex(color)}")
     if abs(span["size"] - abs(height) * 0.75) > 0.51:
         got.append(f"{span['size']:g} pt for {abs(height) * 0.75:g}")
-    bold_face, italic_face = faces.get(span["font"], (False, False))
+    # The trace cuts a font's name, with its subset tag, to 31 bytes.
+    bold_face, italic_face = faces.get(span["font"]) or next(
+        (v for k, v in faces.items() if k.startswith(span["font"])), (False, False))
     if (bold_face or stroke) != bool(style & BOLD):
         got.append(("bold" if bold_face or stroke else "regular") + f" ({span['font']})")
     if italic_face and not style & ITALIC:
