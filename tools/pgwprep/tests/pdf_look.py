@@ -85,12 +85,13 @@ def spans_of(page):
 
 
 def memo_boxes(report, page, attrs_by_name, x0, y0, pt):
-    """The memos of one prepared page the look check reads: (object, box in points)."""
+    """The texts of one prepared page: (object, box in points, its characters). Those of
+    objects the template has no memo of (a cross-tab's cells) only keep their characters
+    from being taken for a memo's."""
     out = []
     for band, objects, _ in page:
         for o in ([band] if band.kind.endswith("View") else objects):
-            if (o.kind != "TpgwMemoView" or o.turned or not o.text or o.name not in attrs_by_name
-                    or o.width <= 0 or o.height <= 0):
+            if o.turned or not o.text or o.width <= 0 or o.height <= 0:
                 continue
             out.append((o, (x0 + o.left * pt, y0 + o.top * pt, x0 + o.right * pt,
                             y0 + o.bottom * pt), set(o.text)))
@@ -139,7 +140,7 @@ def check_look(report, pages, pdf_path, result, scripts=None):
                 nearby = near(boxes, span["bbox"])
                 for ch, cx, cy, origin in chars:
                     o, _ = owner(nearby, ch, cx, cy)
-                    if o is None:
+                    if o is None or o.name not in attrs_by_name:
                         continue
                     seen += 1
                     stroke = (round(origin[0], 1), round(origin[1], 1)) in stroked
@@ -288,7 +289,7 @@ def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
         if clip is None or size <= 0:
             continue
         o, b = clip_owner(boxes, x, y, size)
-        if o is None:
+        if o is None or o.name not in attrs_by_name:
             continue
         read += 1
         top, foot = y - size * 0.7, y
@@ -325,8 +326,16 @@ def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
             lo, hi = origin[1] - size * 0.55, origin[1] - size * 0.15
             w = size * 0.3
             if lo <= y <= hi and a <= cx - w / 2 and cx + w / 2 <= b:
-                o, _ = owner(boxes, ch, cx, cy)
-                if o is None or int(attrs_by_name[o.name].get("Font.Style", 0)) & STRIKE_OUT:
+                o, box = owner(boxes, ch, cx, cy)
+                if o is None or o.name not in attrs_by_name:
+                    continue
+                attrs = attrs_by_name[o.name]
+                if int(attrs.get("Font.Style", 0)) & STRIKE_OUT:
+                    continue
+                # A memo left at its height cuts a line its text runs on past it at its frame.
+                edge = float(attrs.get("Frame.Width", 1)) * 0.75 + SLACK
+                if (attrs.get("StretchMode", "smDontStretch") == "smDontStretch" and
+                        min(abs(y - box[1]), abs(y - box[3])) <= edge):
                     continue
                 if (o.name, round(y)) not in told:
                     told.add((o.name, round(y)))

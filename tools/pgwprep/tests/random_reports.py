@@ -64,7 +64,7 @@ import xml.etree.ElementTree as ET
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import export_readers as er
+import export_readers as er  # noqa: E402
 import pdf_look  # noqa: E402
 
 # Draws that once failed, each run by CI beside the sample: subreports side by side under a
