@@ -16,9 +16,10 @@ BOLD, ITALIC, UNDERLINE, STRIKE_OUT = 1, 2, 4, 8
 HIGHLIGHT_FONT = ("Arial", -13, 255, 0)
 SLACK = 1.0  # points: a rounding of the layout
 # A long report's pages read: its first and its last ones (a memo's look is the same on every
-# page; the summary and its captions close the report). Keeps the check near a tenth of a
-# second a draw.
-FIRST_PAGES, LAST_PAGES = 10, 5
+# page; the summary and its captions close the report), and of the pages where a memo's value
+# gives it a look of its own (a highlight, a script) as many again, spread over the report.
+# Keeps the check near a tenth of a second a draw.
+FIRST_PAGES, LAST_PAGES, BY_VALUE_PAGES = 10, 5, 15
 
 
 def rgb(color):
@@ -127,8 +128,15 @@ def check_look(report, pages, pdf_path, result, scripts=None):
     doc = fitz.open(pdf_path)
     try:
         count = min(len(pages), doc.page_count)
+        by_value = [i for i in range(count) if any(
+            o.name in attrs_by_name and font_of(attrs_by_name[o.name]) != expected_font(
+                attrs_by_name[o.name], o.text, scripts.get(o.name))
+            for _, objects, _ in pages[i] for o in objects)]
+        step = max(1, len(by_value) / BY_VALUE_PAGES)
         for i in sorted(set(range(min(count, FIRST_PAGES))) |
-                        set(range(max(0, count - LAST_PAGES), count))):
+                        set(range(max(0, count - LAST_PAGES), count)) |
+                        {by_value[int(k * step)] for k in range(min(len(by_value),
+                                                                    BY_VALUE_PAGES))}):
             page, pdf_page = pages[i], doc[i]
             boxes = memo_boxes(report, page, attrs_by_name, x0, y0, pt)
             spans, stroked = spans_of(pdf_page)
@@ -281,8 +289,8 @@ def clip_owner(boxes, x, y, size):
 
 
 def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
-    """Adds to out the lines whose glyphs' height (cap height to baseline: a descent may touch
-    the frame) is not within their clip; returns how many memos' lines were read. A memo the
+    """Adds to out the lines whose glyphs' height (their tops to the baseline: a descent may
+    touch the frame) is not within their clip; returns how many memos' lines were read. A memo the
     template leaves at its height, whose text runs past it, is cut by its own box by design."""
     read = 0
     for x, y, size, clip in text_lines(pdf_page):
@@ -292,7 +300,8 @@ def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
         if o is None or o.name not in attrs_by_name:
             continue
         read += 1
-        top, foot = y - size * 0.7, y
+        # CJK glyphs reach 0.8 em above the baseline; our memos' clips leave over 0.9.
+        top, foot = y - size * 0.8, y
         if clip[1] <= top + 0.3 and foot <= clip[3] + 0.3:
             continue
         attrs = attrs_by_name[o.name]
