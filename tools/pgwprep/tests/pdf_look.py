@@ -28,10 +28,16 @@ def rgb(color):
     return (color & 0xFF) / 255, (color >> 8 & 0xFF) / 255, (color >> 16 & 0xFF) / 255
 
 
+DOT_MATRIX = "TpgwDMPMemoView"
+
+
 def sources(template):
-    """The template's memos by name: their attributes."""
-    return {el.get("Name"): el.attrib for el in ET.parse(template).getroot().iter()
-            if el.tag == "TpgwMemoView" and el.get("Name")}
+    """The template's memos by name: their attributes (with the class of a dot-matrix memo,
+    whose cells' face the page sets: held to its clip and lines alone)."""
+    return {el.get("Name"): dict(el.attrib, **({"class": el.tag} if el.tag == DOT_MATRIX
+                                               else {}))
+            for el in ET.parse(template).getroot().iter()
+            if el.tag in ("TpgwMemoView", DOT_MATRIX) and el.get("Name")}
 
 
 def font_of(attrs):
@@ -148,7 +154,8 @@ def check_look(report, pages, pdf_path, result, scripts=None):
                 nearby = near(boxes, span["bbox"])
                 for ch, cx, cy, origin in chars:
                     o, _ = owner(nearby, ch, cx, cy)
-                    if o is None or o.name not in attrs_by_name:
+                    if (o is None or o.name not in attrs_by_name or
+                            attrs_by_name[o.name].get("class") == DOT_MATRIX):
                         continue
                     seen += 1
                     stroke = (round(origin[0], 1), round(origin[1], 1)) in stroked
