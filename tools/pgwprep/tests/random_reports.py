@@ -75,6 +75,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
 import pdf_ink  # noqa: E402
 import table_order  # noqa: E402
+import pdf_look  # noqa: E402
 
 # Draws that once failed, each run by CI beside the sample: subreports side by side under a
 # master row whose memo grew over them, or over a line of the band below them (overlap; the
@@ -172,7 +173,7 @@ READER_SAMPLE = [13, 8011, 28, 11054]
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
               "totals", "count", "fields", "dmp", "crosstab", "order", "pictures", "shapes",
-              "frames"]
+              "frames", "look", "cut", "strike"]
 EXPORTS = ["pdf", "rtf", "odt", "ods", "xml", "html", "csv"]
 
 PAPERS = [  # name, width, height (mm), paper code
@@ -213,6 +214,32 @@ COVERED = 11000
 # way of fitting one), shapes in coloured pens, filled, double, and memos framed in colour on
 # some sides (drawn from a stream of its own).
 INK_STRIP = 13000
+# The first draw whose rows' amounts may take their colour and style from a script by their
+# value, and whose summary may hold captions of CJK and Latin faces, sizes, styles and colours
+# (drawn from a stream of its own).
+LOOK = 13000
+# What a script sets an amount to above its threshold: a colour (0xBBGGRR) and style bits.
+LOOK_COLORS = [16711680, 32768, 8388736, 128, 8421376, 255]
+LOOK_SCRIPTS = {  # language: the handler, of name, threshold, colour and style
+    "PascalScript": "procedure {n}OnBeforePrint(Sender: TpgwComponent);\r\nbegin\r\n"
+                    "  if <Main.\"amt\"> > {t} then\r\n  begin\r\n    {n}.Font.Color := {c};"
+                    "\r\n    {n}.Font.Style := {s};\r\n  end\r\n  else\r\n  begin\r\n"
+                    "    {n}.Font.Color := 0;\r\n    {n}.Font.Style := 0;\r\n  end;\r\nend;"
+                    "\r\n\r\nbegin\r\n\r\nend.",
+    "C++Script": "void {n}OnBeforePrint(TpgwComponent Sender)\r\n{{\r\n"
+                 "  if (<Main.\"amt\"> > {t})\r\n  {{\r\n    {n}.Font.Color = {c};\r\n"
+                 "    {n}.Font.Style = {s};\r\n  }}\r\n  else\r\n  {{\r\n"
+                 "    {n}.Font.Color = 0;\r\n    {n}.Font.Style = 0;\r\n  }}\r\n}}\r\n\r\n"
+                 "{{\r\n}}",
+    "BasicScript": "Sub {n}OnBeforePrint(Sender)\r\n  If <Main.\"amt\"> > {t} Then\r\n"
+                   "    {n}.Font.Color = {c}\r\n    {n}.Font.Style = {s}\r\n  Else\r\n"
+                   "    {n}.Font.Color = 0\r\n    {n}.Font.Style = 0\r\n  End If\r\nEnd Sub",
+    "JScript": "function {n}OnBeforePrint(Sender)\r\n{{\r\n  if (<Main.\"amt\"> > {t})\r\n"
+               "  {{\r\n    {n}.Font.Color = {c};\r\n    {n}.Font.Style = {s};\r\n  }}\r\n"
+               "  else\r\n  {{\r\n    {n}.Font.Color = 0;\r\n    {n}.Font.Style = 0;\r\n"
+               "  }}\r\n}}",
+}
+STYLE_WORDS = {1: "fsBold", 2: "fsItalic", 3: "fsBold + fsItalic"}
 
 
 
@@ -340,6 +367,8 @@ class Report:
         self.captions = random.Random(f"captions-{draw}") if draw >= CAPTIONS else Never()
         self.covered = random.Random(f"covered-{draw}") if draw >= COVERED else Never()
         self.ink = random.Random(f"ink-{draw}") if draw >= INK_STRIP else Never()
+        self.look = random.Random(f"look-{draw}") if draw >= LOOK else Never()
+        self.script = None  # (language, text) of the report's script
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -359,6 +388,7 @@ class Report:
         self.cross_tables, self.summary_cross = {}, None
         self.dmp = self.reset_pages = self.fixed_memo = False
         self.fields, self.one_chars = [], {}
+        self.look_scripts = {}  # memo name: (threshold, colour, style) its script sets above
 
     def describe(self):
         return ", ".join(self.features)
@@ -514,6 +544,7 @@ class Report:
             if self.reset_pages:
                 self.features.append("groups numbered apart")
 
+        look_captions = self.look.random() < 0.5
         bands.append(self.master(band, rows))
 
         if grouped:
@@ -534,9 +565,9 @@ class Report:
                               h, body, "</TpgwGroupFooter>"))
         if rnd.random() < 0.2:
             bands.append(self.cross(band))
-        if rnd.random() < 0.6:
+        if rnd.random() < 0.6 or look_captions:
             self.has_summary = True
-            bands.append(self.summary(band))
+            bands.append(self.summary(band, look_captions))
 
         if self.reset_pages:
             # The numbers a group's run of pages restarts are the logical ones.
@@ -728,7 +759,8 @@ class Report:
         body = text_memo("MarkMemo", 0, 0, mark_w, row_h, "Arial", self.pt, '[Main."mark"]')
         body += text_memo("AmtMemo", bw - amt_w, 0, amt_w, row_h, face, self.pt, '[Main."amt"]',
                           er.MONEY_FORMAT + ' Highlight.Active="True" Highlight.Font.Color="255" '
-                          'Highlight.Condition="Value &#60; 0"', align="haRight")
+                          'Highlight.Condition="Value &#60; 0"' + self.look_script("AmtMemo"),
+                          align="haRight")
         left = mark_w + 2
         right = bw - amt_w - 2
         if rnd.random() < 0.4:  # a check box: a small shape or a framed memo
@@ -817,6 +849,20 @@ class Report:
                 out[0] = out[0].replace(' DataSetName="Main"',
                                         ' DataSetName="Main" PrintIfDetailEmpty="True"', 1)
         return "\n".join(out)
+
+    def look_script(self, name):
+        """The event a memo's script sets its look by its value with, or nothing."""
+        g = self.look
+        if g.random() >= 0.5:
+            return ""
+        language = g.choice(sorted(LOOK_SCRIPTS))
+        threshold, color = g.choice([0, 500, 1000, 2500, 4000]), g.choice(LOOK_COLORS + [0])
+        style = g.choice([1, 1, 2, 3, 0]) if color else g.choice([1, 3])
+        self.script = (language, LOOK_SCRIPTS[language].format(
+            n=name, t=threshold, c=color, s=STYLE_WORDS.get(style, "0")))
+        self.look_scripts[name] = (threshold, color, style)
+        self.features.append(f"{language} look of {name} above {threshold}")
+        return f' OnBeforePrint="{name}OnBeforePrint"'
 
     def covered_shape(self, right, row_h, bw):
         """A small shape at the row's right end with a memo's X, a picture or a line over or
@@ -934,7 +980,7 @@ class Report:
                     f'CellFields.Text="money" PropData="{er.cross_prop(case)}"/>',
                     "</TpgwMasterData>")
 
-    def summary(self, band):
+    def summary(self, band, look_captions=False):
         rnd = self.rnd
         bw = self.band_w
         h = er.px(self.pt + 2) + 8
@@ -1007,6 +1053,9 @@ class Report:
                               "汇总表止", frame(more, 4))
             h += 22
             self.features.append(f"cross-tab {len(months)}x{len(doctors)} in summary")
+        if look_captions:
+            captions, h = self.look_captions(h)
+            body += captions
         return band(f'<TpgwReportSummary Name="ReportSummary1" Left="0" Width="{bw:.2f}"', h,
                     body, "</TpgwReportSummary>")
 
@@ -1065,6 +1114,32 @@ class Report:
         self.features.append("ink strip")
         return out, tallest
 
+    def look_captions(self, h):
+        """Captions in the faces, sizes, styles and colours a template sets them in, one a
+        line from the summary's height h; returns them and the summary's new height."""
+        g, bw, out, seen = self.look, self.band_w, "", []
+        for k in range(g.randint(2, 6)):
+            face = g.choice(FACES)
+            pt = g.choice([8, 9, 10, 12, 14, 16, 20])
+            style = ((1 if g.random() < 0.6 else 0) | (2 if g.random() < 0.2 else 0) |
+                     (4 if g.random() < 0.25 else 0))
+            color = g.choice([0, 0] + LOOK_COLORS)
+            text = self.words(g.choice(["加粗标题", "检查结论 Summary", "Caption of report",
+                                        "备注 Note", "签名"]))
+            lh = er.px(pt) + 8
+            w = min(bw, max(120, er.text_width(text, pt) + 24))
+            memo = text_memo(f"LookCaption{k + 1}", g.choice([0, bw - w]), h + 2, w, lh, face, pt,
+                             text, frame(g) if g.random() < 0.3 else "", color=color,
+                             align=g.choice([None, "haCenter", "haRight"]))
+            if style:
+                memo = memo.replace(' ParentFont=', f' Font.Style="{style}" ParentFont=', 1)
+            out += memo
+            h += lh + 4
+            seen.append(f"{face} {pt}{'b' if style & 1 else ''}{'i' if style & 2 else ''}"
+                        f"{'u' if style & 4 else ''}")
+        self.features.append("captions " + ", ".join(seen))
+        return out, h
+
     def captioned_lines(self, texts):
         """The height of a memo holding a captioned line: two lines' room, as a narrow band
         wraps the longest."""
@@ -1084,6 +1159,11 @@ class Report:
         prop = er.datasets_prop(*[(c, u) for c, u, _, _ in self.queries])
         template = er.write_template(folder, case, bands, prop, data_page)
         doc = open(template, encoding="utf-8").read()
+        if self.script:
+            language, text = self.script
+            doc = doc.replace('ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;'
+                              '&#13;&#10;end."', f'ScriptLanguage="{language}" ScriptText.Text='
+                              f'"{er.q(text)}"'.replace("\r", "&#13;").replace("\n", "&#10;"), 1)
         paper_attrs = re.search(r'<TpgwReportPage Name="Page1" ([^>]*)>', doc).group(1)
         page_attrs = ""
         if self.columns > 1:
@@ -1316,6 +1396,7 @@ def check_own(report, folder, result):
 
     check_objects(report, pages, result)
     check_text_in_boxes(report, pages, pdf, result)
+    pdf_look.check_look(report, pages, pdf, result, report.look_scripts)
     check_headers(report, pages, result)
     check_totals(report, pages, result)
     pieces = report.cross_pieces = table_order.check_crosstab(report, pages, pdf_words(pdf),

@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
 import random_reports as rr  # noqa: E402
 import table_order  # noqa: E402
+import pdf_look  # noqa: E402
 
 
 def obj(kind, name, left, top, width, height, text=None, source=None):
@@ -182,6 +183,46 @@ class DotMatrix(unittest.TestCase):
                         with open(os.path.join(folder, f"list-{fmt}.{fmt}"), "wb") as f:
                             f.write(text.encode("gb18030"))
                     self.assertEqual(not failed(rr.check_dmp, report, folder), passes)
+
+
+class Look(unittest.TestCase):
+    def test_font_by_value(self):
+        amount = {"Font.Name": "宋体", "Font.Height": "-12", "Font.Color": "0",
+                  "Highlight.Condition": "Value < 0", "Highlight.Font.Color": "255"}
+        plain = ("宋体", -12, 0, 0)
+        cases = [  # attributes, printed text, script's rule, font
+            (amount, "12.50", None, plain),
+            (amount, "-0.01", None, ("Arial", -13, 255, 0)),  # the highlight's whole font
+            (amount, "-1,234.50", None, ("Arial", -13, 255, 0)),
+            (amount, "", None, plain),
+            (amount, "2500.01", (2500, 16711680, 1), ("宋体", -12, 16711680, 1)),
+            (amount, "2500.00", (2500, 16711680, 1), plain),  # above it only
+            (amount, "-3.00", (-10, 16711680, 1), ("Arial", -13, 255, 0)),  # highlight wins
+            ({"Font.Name": "Arial", "Font.Style": "5"}, "-3", None, ("Arial", -13, 0, 5)),
+        ]
+        for attrs, text, rule, font in cases:
+            with self.subTest(text=text, rule=rule):
+                self.assertEqual(pdf_look.expected_font(attrs, text, rule), font)
+
+    def test_lines_and_their_clips(self):
+        class Page:
+            rect = type("Rect", (), {"height": 800})
+
+            def read_contents(self):
+                return stream
+
+        picture = b"BI /W 2 /H 2 ID q 0 0 9 9 re W n BT 1 1 Td <00> Tj ET\n EI\n"
+        stream = (b"q 10 700 100 20 re W n 0 0 0 rg BT 12 705 Td /F1 9 Tf <0001> Tj "
+                  b"/F2 9 Tf <0002> Tj ET BT 12 705 Td 0 -10.5 Td <0003> Tj ET Q " + picture +
+                  b"q 0 0 500 800 re W n q 20 600 50 30 re W n BT 1 0 0.2 1 25 610 Tm "
+                  b"/F1 12 Tf <04> Tj ET Q BT 30 500 Td <05> Tj ET Q "
+                  b"q 1 0 0 1 5 5 cm BT 0 0 Td <06> Tj ET Q BT 40 400 Td <07> Tj ET")
+        self.assertEqual(pdf_look.text_lines(Page()), [
+            (12, 95, 9, (10, 80, 110, 100)),
+            (12, 105.5, 9, (10, 80, 110, 100)),  # the next line, moved from the first
+            (25, 190, 12, (20, 170, 70, 200)),  # within two clips
+            (30, 300, 12, (0, 0, 500, 800)),
+            (40, 400, 12, None)])
 
 
 class UniqueText(unittest.TestCase):
