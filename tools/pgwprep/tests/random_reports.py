@@ -198,6 +198,9 @@ CAPTIONS = 11000
 # with a memo's X over it, a mark on a picture, a rule across a box), in ledger rows of dotted
 # rules and hairlines down (drawn from a stream of its own).
 COVERED = 11000
+# The first draw whose data may hold a run of blanks beside a CJK character (drawn from a stream
+# of its own): a reader that collapses it sets the characters around it together.
+CJK_BLANKS = 13000
 
 
 
@@ -252,8 +255,10 @@ class Words:
         self.rnd = random.Random(f"words-{draw}")
         self.used = set()
         # With blanks, some sentences hold a run of blanks between two words: (word, word,
-        # blanks).
-        self.blanks, self.runs = blanks, []
+        # blanks); from CJK_BLANKS on, some a run beside a CJK character: (the characters
+        # before it, after it, blanks).
+        self.blanks, self.runs, self.cjk_runs = blanks, [], []
+        self.cjk = random.Random(f"cjkblanks-{draw}") if blanks and draw >= CJK_BLANKS else None
 
     def word(self, length):
         for tries in range(1000):
@@ -279,7 +284,20 @@ class Words:
             n = self.rnd.randint(4, 9)
             self.runs.append((m.group(1), m.group(2), n))
             text = text[:m.start()] + m.group(1) + " " * n + m.group(2) + text[m.end():]
-        return text
+        return self.cjk_run(text) if self.cjk else text
+
+    def cjk_run(self, text):
+        """Text with a run of blanks after a CJK character followed by a CJK or Latin one, or
+        before a CJK one after a Latin one, three characters on each side of it recorded."""
+        at = [m.start() + 1 for m in re.finditer(
+            r"(?<=\S\S)(?:[\u4e00-\u9fff](?=[\u4e00-\u9fffA-Za-z])|[A-Za-z](?=[\u4e00-\u9fff]))"
+            r"(?=\S\S\S)", text)]
+        if not at or self.cjk.random() >= 0.25:
+            return text
+        k = self.cjk.choice(at)
+        n = self.cjk.randint(3, 8)
+        self.cjk_runs.append((text[k - 3:k], text[k:k + 3], n))
+        return text[:k] + " " * n + text[k:]
 
 
 def prose(rnd, kind, paragraphs, words=None):
@@ -1760,6 +1778,7 @@ def main():
     if a.readers:
         try:
             import reader_invariants
+            import reader_frames
         except ImportError:
             print("note: reader_invariants is not there; the readers are not checked")
         else:
@@ -1780,6 +1799,8 @@ def main():
                     reader_invariants.check_faces(folder, r, office_formats)
                     reader_invariants.check_ink(folder, r, ink_boxes(report), office_formats)
                     check_blanks(report, folder, r, reader_invariants, office_formats)
+                    reader_frames.check_frames(report, folder, r, reader_invariants,
+                                               office_formats)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 
