@@ -34,7 +34,9 @@ The data's text is unique, a line of ours printed in one place only (Words), so 
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
 numbers, and its ink against ours (shapes, pictures, charts and check boxes kept, words whole
-and in their colour), no line printed twice, the words' faces and colours as ours.
+and in their colour), no line printed twice, the words' faces and colours as ours; and
+(reader_frames) each memo's sides with the ink of ours, each word as tall as ours and struck
+only where ours is, each run of blanks beside a CJK character as wide.
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
                     [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]
@@ -156,8 +158,10 @@ SAMPLE = [7, 13, 19, 28, 29, 31, 58]
 # every reader today (a child band and a page background; page columns, a turned overlay,
 # details and a chart; check boxes of 3 mm in a dashed frame 3 wide, which the readers' taller
 # word boxes once made read as lost: 28; memos of captions around formatted values, one page:
-# 11054). The draws that show the readers' open faults are named in OPEN.
-READER_SAMPLE = [13, 8011, 28, 11054]
+# 11054; frames of six styles, a run of blanks beside CJK text, a rectangle under a row, a
+# cross-tab and captioned summary lines, two pages: 34551). The draws that show the readers'
+# open faults are named in OPEN.
+READER_SAMPLE = [13, 8011, 28, 11054, 34551]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",

@@ -22,6 +22,7 @@ import unicodedata
 import fitz
 
 DPI = 72  # a pixel a point: a hairline frame still reads at a third of its ink
+FINE_DPI = 180
 FLOOR = 0.1  # the darkness below which a pixel holds no ink (anti-aliasing, a pale fill)
 
 
@@ -32,6 +33,11 @@ class Ink:
         self.doc = fitz.open(pdf)
         self.scale = dpi / 72
         self.pages = {}
+
+    def finer(self):
+        if not hasattr(self, "fine"):
+            self.fine = Ink(self.doc.name, FINE_DPI)
+        return self.fine
 
     def __len__(self):
         return self.doc.page_count
@@ -100,6 +106,7 @@ SLACK = 0.5
 LEEWAY = 8
 MIN_SIDE = 20  # points: a shorter side framed in dashes may fall in a reader's gap
 MIN_LINE = 0.3  # ours' ink a point of the side for a side that has a line
+CUT_ROOM = 30  # points from the printable area's head or foot where a memo may be cut
 STATS = None  # {(folder, format, page): [side's figures]} when set, for learning the bounds
 
 
@@ -121,12 +128,14 @@ def side_boxes(box, width):
 
 def framed_memos(report):
     """Per page, the memos of the prepared pages with their frames: (name, box in points,
-    framed sides, style, width). A turned memo is left out."""
+    framed sides, style, width, the sides near the page's head or foot). A turned memo is
+    left out."""
     import xml.etree.ElementTree as ET
     attrs = {el.get("Name"): el.attrib for el in ET.parse(report.template).getroot().iter()
              if el.get("Name")}
     ml, _, mt, _ = report.paper[5]
     x0, y0 = ml * MM_PT, mt * MM_PT
+    foot = (report.paper[2] - report.paper[5][3]) * MM_PT
     pages = []
     for page in report.prepared:
         memos = []
@@ -139,7 +148,12 @@ def framed_memos(report):
                 sides = {name for bit, name in SIDES if typ & bit}
                 width = float(a.get("Frame.Width", 1) or 1)
                 box = (x0 + o.left * PT, y0 + o.top * PT, x0 + o.right * PT, y0 + o.bottom * PT)
-                memos.append((o.name, box, sides, a.get("Frame.Style", "fsSolid"), width))
+                # A memo cut at a page's foot goes on at the next page's head: a reader that
+                # runs the cell over the pages frames it only where it starts and ends.
+                cut = {s for s, at, edge in (("top", box[1], y0 + CUT_ROOM),
+                                             ("bottom", box[3], foot - CUT_ROOM))
+                       if (at <= edge if s == "top" else at >= edge)}
+                memos.append((o.name, box, sides, a.get("Frame.Style", "fsSolid"), width, cut))
         pages.append(memos)
     return pages
 
@@ -170,7 +184,7 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
     (w, h), (tw, th) = ours.size(i), theirs.size(i)
     scale = (tw / w, th / h)
     out = []
-    for name, box, sides, style, width in memos:
+    for name, box, sides, style, width, cut in memos:
         bands = side_boxes(box, width if sides else 0)
         if not bands:
             continue
@@ -196,7 +210,7 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
             if stats is not None:
                 stats.append((name, s, s in sides, style, width, round(length), round(want[s]),
                               round(most[s]), round(near[s]), round(yours_line)))
-            if (s in sides and length >= MIN_SIDE * ours.scale and
+            if (s in sides and s not in cut and length >= MIN_SIDE * ours.scale and
                     want[s] >= MIN_LINE * length and most[s] < LOW * want[s]):
                 out.append(f"{name} {s} side {most[s]:.0f} of {want[s]:.0f}")
             elif yours_line > (HIGH.get(fmt, HIGH_OFFICE) * near[s] + LEEWAY +
@@ -231,8 +245,9 @@ def extent(ink, i, box):
 
 
 # A word's ink height in a reader against ours, learnt on main's passing draws: a face of
-# other metrics draws it up to a fifth shorter; a line cut at half its height is half as tall.
-MIN_HEIGHT = 0.58
+# other metrics draws it up to a fifth shorter (at DPI a pixel row or two more); a line cut at
+# half its height is half as tall.
+MIN_HEIGHT = 0.62
 MIN_WORD = 20  # ours' ink for a word to be compared
 MIN_ROWS = 6  # ours' ink height in pixels for a word to be compared
 
@@ -286,6 +301,12 @@ def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=Non
                 if ink < MIN_WORD or rows < MIN_ROWS:
                     continue
                 got_ink, got_rows = extent(theirs, i, b)
+                if got_rows < MIN_HEIGHT * rows:
+                    # A few pixels high a face's hinting counts a row more or less: measured
+                    # again finely.
+                    fine_ours, fine_theirs = ours.finer(), theirs.finer()
+                    rows = extent(fine_ours, i, a)[1]
+                    got_rows = extent(fine_theirs, i, b)[1]
                 if STATS is not None:
                     STATS.setdefault(("h", folder, fmt), []).append(
                         (w, i, rows, got_rows, round(ink), round(got_ink), a[3] - a[1],
@@ -352,7 +373,7 @@ def check_cjk_blanks(runs, folder, result, formats):
     if not runs:
         return
     ours = cjk_gaps(page_chars(fitz.open(os.path.join(folder, "list-pdf.pdf"))), runs)
-    wide = [(run, g) for run, g in zip(runs, ours) if g and g[1] > 1.5 * g[2]]
+    wide = [(run, g) for run, g in zip(runs, ours) if g and g[1] > g[2]]
     if not wide:
         return
     for fmt in formats:

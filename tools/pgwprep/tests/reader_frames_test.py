@@ -62,7 +62,7 @@ class Checks(unittest.TestCase):
         ours = rf.Ink(pdf(self.dir, "ours.pdf", framed(sides, width)))
         reader = rf.Ink(pdf(self.dir, "theirs.pdf", theirs))
         names = {"l": "left", "r": "right", "t": "top", "b": "bottom"}
-        memos = [("Memo", BOX, {names[s] for s in sides}, "fsSolid", width)]
+        memos = [("Memo", BOX, {names[s] for s in sides}, "fsSolid", width, set())]
         return rf.frame_faults(ours, reader, 0, memos, [], ri.placed, fmt)
 
     def test_frames(self):
