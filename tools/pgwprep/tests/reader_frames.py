@@ -210,10 +210,15 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
             if stats is not None:
                 stats.append((name, s, s in sides, style, width, round(length), round(want[s]),
                               round(most[s]), round(near[s]), round(yours_line)))
+            # A side in dashes or dots a reader may draw in a pattern of its own, or solid.
+            solid = (length * width * PT * ours.scale
+                     if s in sides and style not in ("fsSolid", "fsDouble") else 0)
+            if stats is not None:
+                stats[-1] += (round(solid),)
             if (s in sides and s not in cut and length >= MIN_SIDE * ours.scale and
                     want[s] >= MIN_LINE * length and most[s] < LOW * want[s]):
                 out.append(f"{name} {s} side {most[s]:.0f} of {want[s]:.0f}")
-            elif yours_line > (HIGH.get(fmt, HIGH_OFFICE) * near[s] + LEEWAY +
+            elif yours_line > (HIGH.get(fmt, HIGH_OFFICE) * max(near[s], solid) + LEEWAY +
                                (0 if s in sides else SLACK * length)):
                 out.append(f"{name} {s} side's lines {yours_line:.0f} for {near[s]:.0f}"
                            + ("" if s in sides else " (no frame)"))
