@@ -150,8 +150,9 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): Chromium prints no dashed bottom frame under the column caption
 # and the ledger rules (34002); a framed memo's second line printed over its bottom frame, in
-# Chromium and Calc (34001).
-OPEN = [34002, 34001]
+# Chromium and Calc (34001); Chromium cuts the page footer's line at half its height (34026),
+# and draws a title's dashed frame half a pixel wide as a solid line under it alone (34018).
+OPEN = [34002, 34001, 34026, 34018]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
