@@ -253,6 +253,7 @@ def extent(ink, i, box):
 # other metrics draws it up to a fifth shorter (at DPI a pixel row or two more); a line cut at
 # half its height is half as tall.
 MIN_HEIGHT = 0.62
+FINE_MIN_HEIGHT = 0.58  # measured finely (the cut footer of 34026 keeps 0.44, 0.5 and less)
 MIN_WORD = 20  # ours' ink for a word to be compared
 MIN_ROWS = 6  # ours' ink height in pixels for a word to be compared
 
@@ -316,7 +317,7 @@ def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=Non
                     STATS.setdefault(("h", folder, fmt), []).append(
                         (w, i, rows, got_rows, round(ink), round(got_ink), a[3] - a[1],
                          b[3] - b[1]))
-                if got_rows < MIN_HEIGHT * rows:
+                if got_rows < FINE_MIN_HEIGHT * rows:
                     cut.append(f"page {i + 1}: '{w}' {got_rows} of {rows} rows high")
             had = strikes(ours.doc, i, {w: a for w, (a, _) in pairs.items()})
             struck += [f"page {i + 1}: '{w}'" for w in sorted(
