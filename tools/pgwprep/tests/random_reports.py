@@ -41,7 +41,9 @@ The data's text is unique, a line of ours printed in one place only (Words), so 
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
 numbers, and its ink against ours (shapes, pictures, charts and check boxes kept, words whole
-and in their colour), no line printed twice, the words' faces and colours as ours.
+and in their colour), no line printed twice, the words' faces and colours as ours; and
+(reader_frames) each memo's sides with the ink of ours, each word as tall as ours and struck
+only where ours is, each run of blanks beside a CJK character as wide.
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
                     [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]
@@ -157,8 +159,15 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
              8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431,
              7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): none now.
-OPEN = []
+# mended (our own pages pass): Chromium prints no dashed bottom frame under the column caption
+# and the ledger rules (34002); a framed memo's second line printed over its bottom frame, in
+# Chromium and Calc (34001); Chromium cuts the page footer's line at half its height (34026),
+# and draws a title's dashed frame half a pixel wide as a solid line under it alone (34018).
+# Not yet looked at: a long memo's bottom frame missing on its later pages in Writer and Calc
+# (34015), Calc's top frame of a memo under another (34035), Chromium's top frame of a fixed
+# memo (34020), the dotted ledger rules under rows in every reader (34021), the right sides of
+# the right-hand subreport's memos in Chromium (34008).
+OPEN = [34002, 34001, 34026, 34018, 34015, 34035, 34020, 34021, 34008]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
@@ -167,8 +176,10 @@ SAMPLE = [7, 13, 19, 28, 29, 31, 58]
 # every reader today (a child band and a page background; page columns, a turned overlay,
 # details and a chart; check boxes of 3 mm in a dashed frame 3 wide, which the readers' taller
 # word boxes once made read as lost: 28; memos of captions around formatted values, one page:
-# 11054). The draws that show the readers' open faults are named in OPEN.
-READER_SAMPLE = [13, 8011, 28, 11054]
+# 11054; frames of six styles, a run of blanks beside CJK text, a rectangle under a row, a
+# cross-tab and captioned summary lines, two pages: 34551). The draws that show the readers'
+# open faults are named in OPEN.
+READER_SAMPLE = [13, 8011, 28, 11054, 34551]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
@@ -240,6 +251,9 @@ LOOK_SCRIPTS = {  # language: the handler, of name, threshold, colour and style
                "  }}\r\n}}",
 }
 STYLE_WORDS = {1: "fsBold", 2: "fsItalic", 3: "fsBold + fsItalic"}
+# The first draw whose data may hold a run of blanks beside a CJK character (drawn from a stream
+# of its own): a reader that collapses it sets the characters around it together.
+CJK_BLANKS = 13000
 
 
 
@@ -294,8 +308,10 @@ class Words:
         self.rnd = random.Random(f"words-{draw}")
         self.used = set()
         # With blanks, some sentences hold a run of blanks between two words: (word, word,
-        # blanks).
-        self.blanks, self.runs = blanks, []
+        # blanks); from CJK_BLANKS on, some a run beside a CJK character: (the characters
+        # before it, after it, blanks).
+        self.blanks, self.runs, self.cjk_runs = blanks, [], []
+        self.cjk = random.Random(f"cjkblanks-{draw}") if blanks and draw >= CJK_BLANKS else None
 
     def word(self, length):
         for tries in range(1000):
@@ -321,7 +337,20 @@ class Words:
             n = self.rnd.randint(4, 9)
             self.runs.append((m.group(1), m.group(2), n))
             text = text[:m.start()] + m.group(1) + " " * n + m.group(2) + text[m.end():]
-        return text
+        return self.cjk_run(text) if self.cjk else text
+
+    def cjk_run(self, text):
+        """Text with a run of blanks after a CJK character followed by a CJK or Latin one, or
+        before a CJK one after a Latin one, three characters on each side of it recorded."""
+        at = [m.start() + 1 for m in re.finditer(
+            r"(?<=\S\S)(?:[\u4e00-\u9fff](?=[\u4e00-\u9fffA-Za-z])|[A-Za-z](?=[\u4e00-\u9fff]))"
+            r"(?=\S\S\S)", text)]
+        if not at or self.cjk.random() >= 0.25:
+            return text
+        k = self.cjk.choice(at)
+        n = self.cjk.randint(3, 8)
+        self.cjk_runs.append((text[k - 3:k], text[k:k + 3], n))
+        return text[:k] + " " * n + text[k:]
 
 
 def prose(rnd, kind, paragraphs, words=None):
@@ -1927,6 +1956,7 @@ def main():
     if a.readers:
         try:
             import reader_invariants
+            import reader_frames
         except ImportError:
             print("note: reader_invariants is not there; the readers are not checked")
         else:
@@ -1949,6 +1979,8 @@ def main():
                     check_blanks(report, folder, r, reader_invariants, office_formats)
                     table_order.check_reader_crosstab(report, folder, getattr(
                         report, "cross_pieces", None), pdf_words, r, office_formats)
+                    reader_frames.check_frames(report, folder, r, reader_invariants,
+                                               office_formats)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 

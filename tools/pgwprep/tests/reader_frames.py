@@ -1,0 +1,426 @@
+#!/usr/bin/env python3
+"""What the readers must keep of a report's lines and frames, with our own PDF as the truth
+(the checks of random_reports.py main() with --readers, beside reader_invariants'):
+
+  check_frames   each side of each memo, framed or not, has about the ink ours has in a band a
+                 few points wide along it: a side a reader lost, or a frame or bar it drew
+                 where ours has none, fails.
+  check_halves   each word's upper and lower half keep the share of its ink ours gives them (a
+                 line cut at half its height fails), and no line is drawn through a word's
+                 middle that ours does not draw (a strike).
+  check_cjk_blanks
+                 a run of blanks beside a CJK character keeps its width, measured between the
+                 characters around it as PyMuPDF reads them.
+
+Pages are drawn by PyMuPDF in grey at DPI, only the pixels of the boxes measured read.
+"""
+
+import os
+import re
+import unicodedata
+
+import fitz
+
+DPI = 72  # a pixel a point: a hairline frame still reads at a third of its ink
+FINE_DPI = 180
+FLOOR = 0.1  # the darkness below which a pixel holds no ink (anti-aliasing, a pale fill)
+
+
+class Ink:
+    """A PDF's pages drawn in grey, read a pixel at a time."""
+
+    def __init__(self, pdf, dpi=DPI):
+        self.doc = fitz.open(pdf)
+        self.scale = dpi / 72
+        self.pages = {}
+
+    def finer(self):
+        if not hasattr(self, "fine"):
+            self.fine = Ink(self.doc.name, FINE_DPI)
+        return self.fine
+
+    def __len__(self):
+        return self.doc.page_count
+
+    def page(self, i):
+        if i not in self.pages:
+            pix = self.doc[i].get_pixmap(matrix=fitz.Matrix(self.scale, self.scale),
+                                         colorspace=fitz.csGRAY, alpha=False)
+            self.pages[i] = (pix.width, pix.height, pix.samples)
+        return self.pages[i]
+
+    def size(self, i):
+        r = self.doc[i].rect
+        return r.width, r.height
+
+    def rows(self, i, box):
+        """The darkness (0 to 1) of box's pixels (points), a list per pixel row."""
+        w, h, px = self.page(i)
+        l, t, r, b = self.clip(w, h, box)
+        return [[DARK[v] for v in px[y * w + l:y * w + r]] for y in range(t, b)]
+
+    def clip(self, w, h, box):
+        l, t, r, b = (int(round(v * self.scale)) for v in box)
+        return max(0, l), max(0, t), min(w, max(r, l + 1)), min(h, max(b, t + 1))
+
+    def ink(self, i, box):
+        w, h, px = self.page(i)
+        l, t, r, b = self.clip(w, h, box)
+        return sum(sum(map(INK.__getitem__, px[y * w + l:y * w + r])) for y in range(t, b))
+
+
+DARK = [1 - v / 255 for v in range(256)]
+INK = [d if d > FLOOR else 0.0 for d in DARK]
+
+
+def words_of(doc):
+    """Every word PyMuPDF reads, a page each: text -> [box in points]."""
+    pages = []
+    for page in doc:
+        words = {}
+        for x0, y0, x1, y1, text, *_ in page.get_text("words"):
+            key = "".join(unicodedata.normalize("NFKC", text).split())
+            if key:
+                words.setdefault(key, []).append((x0, y0, x1, y1))
+        pages.append(words)
+    return pages
+
+
+# ---- frames -----------------------------------------------------------------------------------
+
+PT = 72 / 96  # points per report unit
+MM_PT = 72 / 25.4
+SIDES = ((1, "left"), (2, "right"), (4, "top"), (8, "bottom"))
+BAND = 2.5  # points either side of a side: where a reader's line falls (cells rounded, widths)
+# A reader's ink along a side against ours, learnt on main's passing draws: a side it frames
+# holds at least LOW of ours (a reader draws dashes and dots in a pattern of its own, a thin
+# dashed line as a row of dots); its lines along a side hold at most HIGH of ours' ink there
+# (Chromium draws a thin double line three pixels wide), and along a side ours leaves unframed
+# SLACK a point of its length more (text of another face reaching into the band), and LEEWAY
+# more on any (a side a few points long) -- a bar, a frame ours lacks, a line twice as thick
+# is more.
+LOW = 0.2
+HIGH = {"html": 2.6}
+HIGH_OFFICE = 1.8
+SLACK = 0.5
+LEEWAY = 8
+MIN_SIDE = 20  # points: a shorter side framed in dashes may fall in a reader's gap
+MIN_LINE = 0.3  # ours' ink a point of the side for a side that has a line
+CUT_ROOM = 30  # points from the printable area's head or foot where a memo may be cut
+STATS = None  # {(folder, format, page): [side's figures]} when set, for learning the bounds
+
+
+def side_boxes(box, width):
+    """The bands along each side of box (points): side name -> band, the ends left out, where
+    the sides of the cells around it cross."""
+    l, t, r, b = box
+    band = BAND + width * PT
+    out = {}
+    for name, horizontal, at, lo, hi in (("left", False, l, t, b), ("right", False, r, t, b),
+                                         ("top", True, t, l, r), ("bottom", True, b, l, r)):
+        trim = max(4.0, (hi - lo) * 0.1)
+        if hi - lo - 2 * trim < 6:
+            continue
+        out[name] = ((lo + trim, at - band, hi - trim, at + band) if horizontal else
+                     (at - band, lo + trim, at + band, hi - trim))
+    return out
+
+
+def framed_memos(report):
+    """Per page, the memos of the prepared pages with their frames: (name, box in points,
+    framed sides, style, width, the sides near the page's head or foot). A turned memo is
+    left out."""
+    import xml.etree.ElementTree as ET
+    attrs = {el.get("Name"): el.attrib for el in ET.parse(report.template).getroot().iter()
+             if el.get("Name")}
+    ml, _, mt, _ = report.paper[5]
+    x0, y0 = ml * MM_PT, mt * MM_PT
+    foot = (report.paper[2] - report.paper[5][3]) * MM_PT
+    pages = []
+    for page in report.prepared:
+        memos = []
+        for _, objects, _ in page:
+            for o in objects:
+                a = attrs.get(o.name, {})
+                if o.kind != "TpgwMemoView" or o.turned or o.width <= 0 or o.height <= 0:
+                    continue
+                typ = int(a.get("Frame.Typ", 0) or 0)
+                sides = {name for bit, name in SIDES if typ & bit}
+                width = float(a.get("Frame.Width", 1) or 1)
+                box = (x0 + o.left * PT, y0 + o.top * PT, x0 + o.right * PT, y0 + o.bottom * PT)
+                # A memo cut at a page's foot goes on at the next page's head: a reader that
+                # runs the cell over the pages frames it only where it starts and ends.
+                cut = {s for s, at, edge in (("top", box[1], y0 + CUT_ROOM),
+                                             ("bottom", box[3], foot - CUT_ROOM))
+                       if (at <= edge if s == "top" else at >= edge)}
+                memos.append((o.name, box, sides, a.get("Frame.Style", "fsSolid"), width, cut))
+        pages.append(memos)
+    return pages
+
+
+def line_ink(ink, i, band, vertical):
+    """The ink of the lines along a band: its pixel lines parallel to the side that are dark
+    along most of it (a frame line, a bar), not the text reaching into it."""
+    rows = ink.rows(i, band)
+    if not rows or not rows[0]:
+        return 0.0
+    lines = [list(col) for col in zip(*rows)] if vertical else rows
+    return sum(sum(line) for line in lines
+               if sum(v > COVER_DARK for v in line) >= COVER * len(line))
+
+
+COVER, COVER_DARK = 0.6, 0.2
+
+
+def widened(band, side):
+    """The band twice as wide across its side."""
+    l, t, r, b = band
+    return (l, t - BAND, r, b + BAND) if side in ("top", "bottom") else (l - BAND, t, r + BAND, b)
+
+
+def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
+    """The sides of a page's memos whose ink the reader's page holds too little or too much
+    of: [text]."""
+    (w, h), (tw, th) = ours.size(i), theirs.size(i)
+    scale = (tw / w, th / h)
+    out = []
+    for name, box, sides, style, width, cut in memos:
+        bands = side_boxes(box, width if sides else 0)
+        if not bands:
+            continue
+        want = {s: ours.ink(i, band) for s, band in bands.items()}
+        # Ours beside the band too: a reader may set a neighbour's frame a few points nearer.
+        near = {s: ours.ink(i, widened(band, s)) for s, band in bands.items()}
+        # The reader's memo where its ink along the sides fits ours best; each side on its own
+        # where it holds the most ink, as a reader rounds each cell's edges its own way.
+        best, most = None, dict.fromkeys(bands, 0.0)
+        for cand in placed(box, anchors, page=scale):
+            dx, dy = cand[0] - box[0], cand[1] - box[1]
+            moved = {s: (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy) for s, b in bands.items()}
+            got = {s: theirs.ink(i, b) for s, b in moved.items()}
+            most = {s: max(most[s], got[s]) for s in bands}
+            misfit = sum(abs(got[s] - want[s]) for s in bands)
+            if best is None or misfit < best[0]:
+                best = (misfit, got, moved)
+        _, got, moved = best
+        for s, band in bands.items():
+            vertical = s in ("left", "right")
+            length = (band[3] - band[1] if vertical else band[2] - band[0]) * ours.scale
+            yours_line = line_ink(theirs, i, moved[s], vertical)
+            if stats is not None:
+                stats.append((name, s, s in sides, style, width, round(length), round(want[s]),
+                              round(most[s]), round(near[s]), round(yours_line)))
+            # A side in dashes or dots a reader may draw in a pattern of its own, or solid.
+            solid = (length * width * PT * ours.scale
+                     if s in sides and style not in ("fsSolid", "fsDouble") else 0)
+            if stats is not None:
+                stats[-1] += (round(solid),)
+            if (s in sides and s not in cut and length >= MIN_SIDE * ours.scale and
+                    want[s] >= MIN_LINE * length and most[s] < LOW * want[s]):
+                out.append(f"{name} {s} side {most[s]:.0f} of {want[s]:.0f}")
+            elif yours_line > (HIGH.get(fmt, HIGH_OFFICE) * max(near[s], solid) + LEEWAY +
+                               (0 if s in sides else SLACK * length)):
+                out.append(f"{name} {s} side's lines {yours_line:.0f} for {near[s]:.0f}"
+                           + ("" if s in sides else " (no frame)"))
+    return out
+
+
+# ---- halves and strikes -----------------------------------------------------------------------
+
+def thin_rules(rows, strong=0.5, share=0.6):
+    """The row indexes of rows (a word's box) that a line runs along: a row or two dark across
+    the box. A frame under a word's line falls within its box; it is no ink of the word's."""
+    lined = [y for y, row in enumerate(rows)
+             if row and sum(v >= strong for v in row) >= share * len(row)]
+    return {y for y in lined if sum(1 for z in range(y - 2, y + 3) if z in lined) <= 2}
+
+
+def extent(ink, i, box):
+    """The word's ink at box: its total and the rows from its first inked row to its last,
+    without the lines along it (a row inked at a tenth of the fullest row's ink counts)."""
+    # A line's box reaches into the lines above and below it (their descents, a frame's
+    # dots along it): its top fifth and bottom tenth are left out, where a word draws little.
+    h = box[3] - box[1]
+    rows = ink.rows(i, (box[0], box[1] + h / 5, box[2], box[3] - h / 10))
+    skip = thin_rules(rows)
+    sums = [0.0 if y in skip else sum(v for v in row if v > FLOOR) for y, row in enumerate(rows)]
+    total, top = sum(sums), max(sums, default=0)
+    inked = [y for y, v in enumerate(sums) if v > top / 10] if top else []
+    return total, (inked[-1] - inked[0] + 1 if inked else 0)
+
+
+# A word's ink height in a reader against ours, learnt on main's passing draws: a face of
+# other metrics draws it up to a fifth shorter (at DPI a pixel row or two more); a line cut at
+# half its height is half as tall.
+MIN_HEIGHT = 0.62
+FINE_MIN_HEIGHT = 0.58  # measured finely (the cut footer of 34026 keeps 0.44, 0.5 and less)
+MIN_WORD = 20  # ours' ink for a word to be compared
+MIN_ROWS = 6  # ours' ink height in pixels for a word to be compared
+
+
+def strikes(doc, i, words):
+    """The words (name -> box) a line runs through the middle of on page i of doc: a drawn
+    line or thin rectangle crossing most of the word where a strike runs."""
+    thin = []
+    for d in doc[i].get_drawings():
+        for item in d["items"]:
+            if item[0] == "l":
+                a, b = item[1], item[2]
+                if abs(a.y - b.y) < 0.5:
+                    thin.append((min(a.x, b.x), a.y - 0.3, max(a.x, b.x), a.y + 0.3))
+            elif item[0] == "re":
+                r = item[1]
+                if r.height < 2 and r.width > 0:
+                    thin.append((r.x0, r.y0, r.x1, r.y1))
+    out = set()
+    for name, (l, t, r, b) in words.items():
+        h = b - t
+        # A strike runs about half the x-height above the baseline: in a word's box (ascent to
+        # descent) within its third to its middle, a border under a CJK line lower.
+        lo, hi = t + 0.3 * h, t + 0.55 * h
+        for x0, y0, x1, y1 in thin:
+            if y1 - y0 < h / 4 and lo <= (y0 + y1) / 2 <= hi and \
+                    min(x1, r) - max(x0, l) >= 0.6 * (r - l):
+                out.add(name)
+                break
+    return out
+
+
+def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=None):
+    """readers halves, readers strikes (see the module's text)."""
+    ours_pdf = os.path.join(folder, "list-pdf.pdf")
+    ours = ours_ink or Ink(ours_pdf)
+    mine_pages = ours_words or words_of(ours.doc)
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        theirs = Ink(pdf)
+        yours_pages = words_of(theirs.doc)
+        cut, struck = [], []
+        for i in range(min(len(ours), len(theirs), len(mine_pages), len(yours_pages))):
+            mine, yours = mine_pages[i], yours_pages[i]
+            pairs = {w: (boxes[0], yours[w][0]) for w, boxes in mine.items()
+                     if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 2}
+            for w, (a, b) in pairs.items():
+                ink, rows = extent(ours, i, a)
+                if ink < MIN_WORD or rows < MIN_ROWS:
+                    continue
+                got_ink, got_rows = extent(theirs, i, b)
+                if got_rows < MIN_HEIGHT * rows:
+                    # A few pixels high a face's hinting counts a row more or less: measured
+                    # again finely.
+                    fine_ours, fine_theirs = ours.finer(), theirs.finer()
+                    rows = extent(fine_ours, i, a)[1]
+                    got_rows = extent(fine_theirs, i, b)[1]
+                if STATS is not None:
+                    STATS.setdefault(("h", folder, fmt), []).append(
+                        (w, i, rows, got_rows, round(ink), round(got_ink), a[3] - a[1],
+                         b[3] - b[1]))
+                if got_rows < FINE_MIN_HEIGHT * rows:
+                    cut.append(f"page {i + 1}: '{w}' {got_rows} of {rows} rows high")
+            had = strikes(ours.doc, i, {w: a for w, (a, _) in pairs.items()})
+            struck += [f"page {i + 1}: '{w}'" for w in sorted(
+                strikes(theirs.doc, i, {w: b for w, (_, b) in pairs.items()}) - had)]
+        for name, bad in (("readers halves", cut), ("readers strikes", struck)):
+            result.check(fmt, name, not bad, "each word as tall as ours, none struck",
+                         "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6
+                                               else "") or "the same")
+
+
+# ---- runs of blanks beside CJK ------------------------------------------------------------------
+
+def page_chars(doc):
+    """Each page's characters but blanks in reading order: (text, [bbox])."""
+    out = []
+    for page in doc:
+        text, boxes = [], []
+        for block in page.get_text("rawdict")["blocks"]:
+            for line in block.get("lines", ()):
+                for span in line["spans"]:
+                    for ch in span["chars"]:
+                        c = unicodedata.normalize("NFKC", ch["c"])
+                        if c.strip():
+                            for part in c:
+                                text.append(part)
+                                boxes.append(ch["bbox"])
+        out.append(("".join(text), boxes))
+    return out
+
+
+def flat_context(text):
+    return "".join(unicodedata.normalize("NFKC", text).split())
+
+
+def cjk_gaps(pages, runs):
+    """Per run (before, after, blanks): (page, gap in points) where the characters around it
+    stand once on a page, on one line; else None."""
+    out = []
+    for before, after, _ in runs:
+        a, b = flat_context(before), flat_context(after)
+        found = None
+        for i, (text, boxes) in enumerate(pages):
+            hits = [m.start() for m in re.finditer(re.escape(a + b), text)]
+            if len(hits) != 1:
+                continue
+            k = hits[0] + len(a)
+            left, right = boxes[k - 1], boxes[k]
+            height = left[3] - left[1]
+            if abs(left[1] - right[1]) < height / 2 and right[0] > left[0]:
+                found = (i, right[0] - left[2], height)
+            break
+        out.append(found)
+    return out
+
+
+def check_cjk_blanks(runs, folder, result, formats):
+    """readers CJK blanks: a run of blanks beside a CJK character keeps half its width in each
+    reader, where our PDF sets the characters around it on one line, wider than a character."""
+    if not runs:
+        return
+    ours = cjk_gaps(page_chars(fitz.open(os.path.join(folder, "list-pdf.pdf"))), runs)
+    wide = [(run, g) for run, g in zip(runs, ours) if g and g[1] > g[2]]
+    if not wide:
+        return
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        theirs = cjk_gaps(page_chars(fitz.open(pdf)), [run for run, _ in wide])
+        narrow = [f"'{run[0]}' {got[1]:.0f}pt '{run[1]}' (ours {g[1]:.0f}pt)"
+                  for (run, g), got in zip(wide, theirs)
+                  if got and got[0] == g[0] and got[1] < g[1] / 2]
+        result.check(fmt, "readers CJK blanks", not narrow,
+                     f"{len(wide)} runs of blanks beside CJK as wide",
+                     "; ".join(narrow[:4]) or "as wide")
+
+
+# ---- all of them ------------------------------------------------------------------------------
+
+def check_frames(report, folder, result, readers, formats):
+    """readers frames, then the halves, strikes and CJK blanks (see the module's text)."""
+    ours_pdf = os.path.join(folder, "list-pdf.pdf")
+    ours = Ink(ours_pdf)
+    mine_pages = readers.word_boxes(ours_pdf)
+    memos = framed_memos(report)
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        theirs = Ink(pdf)
+        yours_pages = readers.word_boxes(pdf)
+        bad = []
+        for i in range(min(len(ours), len(theirs), len(memos), len(mine_pages),
+                           len(yours_pages))):
+            mine, yours = mine_pages[i], yours_pages[i]
+            anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
+                       if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
+            bad += [f"page {i + 1}: {t}"
+                    for t in frame_faults(ours, theirs, i, memos[i], anchors, readers.placed, fmt,
+                                          STATS.setdefault((folder, fmt, i), [])
+                                          if STATS is not None else None)]
+        result.check(fmt, "readers frames", not bad, "each memo's sides with the ink of ours",
+                     "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6 else "")
+                     or "the same")
+    check_halves(folder, result, readers, formats, ours)
+    check_cjk_blanks(report.words.cjk_runs, folder, result, formats)

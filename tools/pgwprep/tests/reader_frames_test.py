@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The readers' frame, half-height, strike and CJK blank checks on pages drawn here: what a
+reader legitimately draws otherwise passes, a lost side, a bar, a cut line, a strike and a
+collapsed run of blanks fail."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fitz  # noqa: E402
+import reader_frames as rf  # noqa: E402
+import reader_invariants as ri  # noqa: E402
+
+BOX = (100, 100, 300, 160)  # a memo, points
+
+
+def pdf(folder, name, draw):
+    path = os.path.join(folder, name)
+    doc = fitz.open()
+    draw(doc.new_page(width=400, height=300))
+    doc.save(path)
+    return path
+
+
+def framed(sides="ltrb", width=1.0, shift=0.0, bar=None, text="Sample words here",
+           clip=None, strike=False, blanks=" "):
+    def draw(page):
+        l, t, r, b = (v + shift for v in BOX)
+        lines = {"l": ((l, t), (l, b)), "r": ((r, t), (r, b)), "t": ((l, t), (r, t)),
+                 "b": ((l, b), (r, b))}
+        for s in sides:
+            page.draw_line(*lines[s], width=width)
+        if bar:
+            page.draw_rect(fitz.Rect(*bar), color=None, fill=(0, 0, 0))
+        if clip:
+            # A reader's row too short for its line: the lower half of the text cut off.
+            shape = page.new_shape()
+            shape.insert_text((l + 6, t + 30), text, fontsize=14)
+            shape.commit()
+            page.draw_rect(fitz.Rect(l + 1, t + 24, r - 1, t + 40), color=None, fill=(1, 1, 1))
+        else:
+            page.insert_text((l + 6, t + 30), text, fontsize=14)
+        if strike:
+            page.draw_rect(fitz.Rect(l + 6, t + 24.5, l + 120, t + 25.5), color=None,
+                           fill=(0, 0, 0))
+        page.insert_text((l + 6, t + 50), "前文字" + blanks + "后文字", fontsize=12,
+                         fontname="china-s")
+    return draw
+
+
+class Checks(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="reader-frames-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def frame_faults(self, theirs, fmt="rtf", sides="ltrb", width=1.0):
+        ours = rf.Ink(pdf(self.dir, "ours.pdf", framed(sides, width)))
+        reader = rf.Ink(pdf(self.dir, "theirs.pdf", theirs))
+        names = {"l": "left", "r": "right", "t": "top", "b": "bottom"}
+        memos = [("Memo", BOX, {names[s] for s in sides}, "fsSolid", width, set())]
+        return rf.frame_faults(ours, reader, 0, memos, [], ri.placed, fmt)
+
+    def test_frames(self):
+        cases = [  # reader's page, format, ours' sides, fails
+            (framed(), "rtf", "ltrb", False),
+            (framed(shift=1.5), "odt", "ltrb", False),  # a reader's rounding moves it
+            (framed(width=2.2), "html", "ltrb", False),  # Chromium's thin double line
+            (framed("ltb"), "odt", "ltrb", True),  # the right side lost
+            (framed(width=2.2), "rtf", "ltrb", True),  # twice as thick
+            (framed("tb", bar=(96, 104, 100, 156)), "rtf", "tb", True),  # a bar ours lacks
+            (framed("ltrb"), "ods", "tb", True),  # sides ours leaves unframed
+        ]
+        for theirs, fmt, sides, fails in cases:
+            with self.subTest(fmt=fmt, sides=sides, fails=fails):
+                faults = self.frame_faults(theirs, fmt, sides)
+                self.assertEqual(bool(faults), fails, faults)
+
+    def run_halves(self, theirs):
+        pdf(self.dir, "list-pdf.pdf", framed())
+        pdf(self.dir, "list-rtf.pdf", theirs)
+        r = ri.er.Result(type("Case", (), {"name": "page"}))
+        rf.check_halves(self.dir, r, ri, ("rtf",))
+        return r.failed.get("rtf", [])
+
+    def test_halves_and_strikes(self):
+        self.assertEqual(self.run_halves(framed(shift=2)), [])
+        self.assertEqual(self.run_halves(framed(clip=True)), ["readers halves"])
+        self.assertEqual(self.run_halves(framed(strike=True)), ["readers strikes"])
+
+    def test_cjk_blanks(self):
+        runs = [("前文字", "后文字", 6)]
+        for blanks, fails in (("      ", False), (" ", True)):
+            with self.subTest(blanks=len(blanks)):
+                pdf(self.dir, "list-pdf.pdf", framed(blanks="      "))
+                pdf(self.dir, "list-html.pdf", framed(blanks=blanks, shift=3))
+                r = ri.er.Result(type("Case", (), {"name": "page"}))
+                rf.check_cjk_blanks(runs, self.dir, r, ("html",))
+                self.assertEqual(bool(r.failed), fails, r.lines)
+
+
+if __name__ == "__main__":
+    unittest.main()
