@@ -702,8 +702,9 @@ void TpgwCustomCrossView::Output() {
     int base = startPage;
     const double savedY = engine->CurY();
     double y = savedY;
-    // Where following output goes on: below the last row strip on the page of the first
-    // column strip, and where that strip began.
+    // Where following output goes on: below the last strip printed, on its page, which is the
+    // table's last. Back on a page before it, the band and the summary after the table would
+    // print between its strips, and over the column footer its page has already.
     int endPage = startPage;
     double endY = savedY;
     double endTop = savedY;
@@ -716,6 +717,11 @@ void TpgwCustomCrossView::Output() {
         Application()->ProcessMessages();
         return report->Terminated();
     };
+    auto stripDone = [&](double top) {
+        endPage = pages->CurPage;
+        endTop = top;
+        endY = engine->CurY();
+    };
 
     if (downThenAcross_) {
         for (int i = 0; i < columnCount; ++i) {
@@ -723,16 +729,12 @@ void TpgwCustomCrossView::Output() {
             lastColumnPage = base;
             for (int j = 0; j < rowCount; ++j) {
                 pages->CurPage = base + j;
-                if (i == 0) endTop = y;
                 outputStrip(j, i, y);
+                stripDone(y);
                 if (j + 1 < rowCount) {
                     engine->NewPage();
                     y = engine->CurY();
                 }
-            }
-            if (i == 0) {
-                endPage = pages->CurPage;
-                endY = engine->CurY();
             }
             const bool stop = stopRequested();
             if (i + 1 == columnCount || stop) {
@@ -749,6 +751,7 @@ void TpgwCustomCrossView::Output() {
                 pages->CurPage = base + j;
                 state.maxX = 0;
                 outputStrip(i, j, y);
+                stripDone(y);
                 if (j + 1 < columnCount) {
                     pages->PageAddMode = pamWriteOver;
                     engine->NewPage();
@@ -757,10 +760,7 @@ void TpgwCustomCrossView::Output() {
                 }
                 if (i == 0 && j + 1 == columnCount) lastColumnPage = pages->CurPage;
             }
-            endTop = y;
             y = engine->CurY();
-            endPage = base;
-            endY = y;
             if (stopRequested() || i + 1 == rowCount) break;
             pages->PageAddMode = pamAppend;
             engine->NewPage();
@@ -768,6 +768,15 @@ void TpgwCustomCrossView::Output() {
             y = engine->CurY();
         }
     }
+
+    // Beside a table that ended later, following output waits for that end too.
+    if (besideEnd_.Page > endPage || (besideEnd_.Page == endPage && besideEnd_.Y > endY)) {
+        endPage = besideEnd_.Page;
+        endTop = besideEnd_.Top;
+        endY = besideEnd_.Y;
+    }
+    besideEnd_ = {};
+    if (nextCross_) nextCross_->besideEnd_ = {endPage, endTop, endY};
 
     // The band goes on below the table as if the table were as tall as it is in the band. A
     // table shorter than its box there still takes the box, as a subreport does: placed back
@@ -777,9 +786,11 @@ void TpgwCustomCrossView::Output() {
         const double floor = endPage == startPage ? savedY : endTop + state.bandOffset;
         endY = std::max(endY, floor + Height()) - state.bandOffset - Height();
     }
-    if (columnCount > 1) engine->EndPage();
     pages->PageAddMode = pamAppend;
     if (nextCross_) {
+        // The next table begins level with this one, beside its last column strip: the page
+        // left holds the end of the table and is ended as it is.
+        if (columnCount > 1) engine->EndPage();
         pages->CurPage = lastColumnPage;
         engine->SetCurY(savedY - state.bandOffset);
     } else {

@@ -487,6 +487,13 @@ private:
     // Working state of one Output: leaf lists, the cell offset, the report variables.
     struct OutputState;
     OutputState* output_ = nullptr;
+    // Where the table that placed this one beside it ended: its last strip's page, that
+    // strip's top and the end of its rows. What follows both goes on after the later end.
+    struct StripEnd {
+        int Page = -1;
+        double Top = 0, Y = 0;
+    };
+    StripEnd besideEnd_;
     void makeColumnStrips();
     void makeRowStrips();
     void outputStrip(int rowStrip, int columnStrip, double y);

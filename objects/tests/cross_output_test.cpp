@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -751,16 +753,19 @@ TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
                             << " at " << b.Left << "," << b.Top;
             }
             if (leftmost == paper) continue;
+            // The band goes on below the table's last strip: a later column strip begins at
+            // the column's left, without the table's offset in its band.
+            if (holder >= 0 && (tablePages == 0 || std::abs(leftmost - holder) > 0.01))
+                EXPECT_NEAR(leftmost, holder + 10, 0.01);
             ++tablePages;
-            if (holder >= 0) EXPECT_NEAR(leftmost, holder + 10, 0.01);
         }
         EXPECT_GE(tablePages, 1);
     }
 }
 
 TEST_F(CrossOutput, PagesATableRunsOnToCountInTheTotalOfPages) {
-    // The band after the table goes on on the page its last rows begin, before the pages its
-    // later strips took: every page footer still shows its number of all the pages made.
+    // The band after the table goes on on the page of its last strip, after the pages its
+    // other strips took: every page footer still shows its number of all the pages made.
     struct Case {
         double Width, Height;
         bool Down;
@@ -1262,5 +1267,179 @@ TEST_F(CrossOutput, CopiesOfATableAndAChartPastedIntoTheirBandLeaveTheOriginalsI
             EXPECT_EQ(tops["Chart"], alone["Chart"]) << Dump();
             EXPECT_EQ(tops["table"], alone["table"]);
         }
+    }
+}
+
+TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
+    // A table of numbered rows by numbered columns, each cell's amount its own (row x 100 +
+    // column, no totals), wider and taller than a page: 2 or 3 column strips by 1 to 3 row
+    // strips, across then down or down then across, headers repeated or not, in a band of its
+    // own or in the summary, on one or two page columns, with a second table beside it. After
+    // it come records, a summary with a total, a note and a chart-sized box, a column footer and
+    // a page footer. Every strip prints once, in the order asked; what follows the table lies
+    // on its last strip's page below it or later; nothing lies over another band's objects,
+    // and no piece of a table in its own band or record lies below its column's footer.
+    struct Case {
+        double width, height;
+        int rows, columns, rowStrips, columnStrips;
+        bool down, repeat, inSummary;
+        int pageColumns = 1;
+        bool nextCross = false;
+    };
+    // 120 mm across holds the row header and 7 columns, then 8 (9 without the row header):
+    // 12 columns take 2 strips, 18 take 3. 100 mm down holds 13 rows below the record, then
+    // 15 (17): 20 rows take 2 strips; 80 mm holds 9, then 11 (13): 25 rows take 3.
+    const Case cases[] = {
+        {120, 100, 20, 12, 2, 2, false, true, false},
+        {120, 100, 20, 12, 2, 2, true, true, false},
+        {120, 100, 20, 18, 2, 3, false, false, false},
+        {120, 100, 20, 18, 2, 3, true, false, false},
+        {120, 297, 6, 12, 1, 2, false, true, false},
+        {120, 297, 6, 18, 1, 3, true, true, false},
+        {120, 80, 25, 12, 3, 2, false, true, false},
+        {120, 80, 25, 18, 3, 3, true, true, false},
+        {120, 80, 25, 12, 3, 2, false, false, true},
+        {120, 100, 20, 18, 2, 3, true, true, true},
+        {120, 297, 6, 12, 1, 2, true, false, true},
+        {120, 100, 20, 12, 2, 2, false, true, false, 2},
+        {120, 100, 20, 18, 2, 3, true, true, true, 2},
+        {120, 100, 20, 12, 2, 2, false, true, false, 1, true},
+        {120, 100, 20, 12, 2, 2, true, true, false, 1, true},
+        {120, 297, 6, 18, 1, 3, false, true, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.width) + "x" + Num(c.height) + ", " + std::to_string(c.rows) + "x" +
+                     std::to_string(c.columns) + (c.down ? ", down then across" : ", across") +
+                     (c.repeat ? "" : ", headers once") + (c.inSummary ? ", in the summary" : "") +
+                     ", " + std::to_string(c.pageColumns) + " page columns" +
+                     (c.nextCross ? ", a table beside" : ""));
+        TearDown();
+        SetUp();
+        page = NewPage(c.width, c.height);
+        page->SetColumns(c.pageColumns);
+        Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
+        Text(NewBand<TpgwColumnFooter>(page, "ColumnFooter", 800, 18), "ColumnFootMemo", "cf")
+            ->SetHeight(18);
+        Text(NewBand(page, "Before", 0, 30), "BeforeMemo", "before");
+        auto* summary = NewBand<TpgwReportSummary>(page, "Summary", 600, c.inSummary ? 230 : 200);
+        TpgwBand* holder = summary;
+        if (!c.inSummary) {
+            holder = NewBand(page, "Band1", 100, 20);
+            auto* after = NewBand(page, "After", 200);
+            after->SetRowCount(3);
+            Text(after, "AfterMemo", "after");
+        } else {
+            Text(summary, "Caption", "caption");
+        }
+        const double below = c.inSummary ? 45 : 0;
+        Text(summary, "Total", "total")->SetTop(below);
+        Text(summary, "Note", "note")->SetTop(below + 25);
+        Text(summary, "Chart", "chart")->SetBounds(0, below + 50, 300, 150);
+        std::vector<std::string> sql{"create table grid (r TEXT, c INTEGER, amount INTEGER)"};
+        for (int r = 1; r <= c.rows; ++r)
+            for (int k = 1; k <= c.columns; ++k)
+                sql.push_back("insert into grid values ('row " + std::string(r < 10 ? "0" : "") +
+                              std::to_string(r) + "', " + std::to_string(k) + ", " +
+                              std::to_string(r * 100 + k) + ")");
+        SqliteData(sql, "select * from grid");
+        auto table = [&](const std::string& name, const char* columns) {
+            auto* made = NewCross(holder, name, 10);
+            made->SetTop(c.inSummary ? 20 : 0);
+            made->SetDataSet(dataSet.get());
+            made->RowFields()->SetText("r");
+            made->ColumnFields()->SetText(columns);
+            made->CellFields()->SetText("amount");
+            made->SetShowColumnTotal(false);
+            made->SetShowRowTotal(false);
+            FixSizes(made);
+            return made;
+        };
+        cross = table("Cross1", "c");
+        cross->SetDownThenAcross(c.down);
+        cross->SetRepeatHeaders(c.repeat);
+        if (c.nextCross) {
+            // The grand total alone, in a cell no taller than a row: the first table ends
+            // later, on a page it ended already.
+            auto* second = table("Cross2", "");
+            second->RowFields()->SetText("");
+            second->SetRowLevels(0);
+            second->SetColumnLevels(0);
+            cross->SetNextCross(second);
+            cross->SetNextCrossGap(10);
+        }
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+        // The first table's cells on each page: its strip.
+        struct Strip {
+            int page, firstRow, firstColumn;
+        };
+        std::vector<Strip> strips;
+        std::set<std::pair<int, int>> cells;
+        std::vector<double> tableBottom(PageCount(), -HUGE_VAL);
+        for (int i = 0; i < PageCount(); ++i) {
+            std::set<int> rows, columns;
+            int count = 0;
+            for (const Placed& p : PlacedOn(i)) {
+                if (p.of != "table") continue;
+                tableBottom[i] = std::max(tableBottom[i], p.bottom);
+                const int value = std::atoi(p.text.c_str());
+                if (value < 100 || value % 100 < 1 || value % 100 > c.columns ||
+                    value / 100 > c.rows)
+                    continue;
+                EXPECT_TRUE(cells.insert({value / 100, value % 100}).second) << value;
+                rows.insert(value / 100);
+                columns.insert(value % 100);
+                ++count;
+            }
+            if (count == 0) continue;
+            EXPECT_EQ(count, static_cast<int>(rows.size() * columns.size())) << "page " << i + 1;
+            strips.push_back({i, *rows.begin(), *columns.begin()});
+        }
+        EXPECT_EQ(static_cast<int>(cells.size()), c.rows * c.columns);
+        std::vector<int> rowStarts, columnStarts;
+        for (const Strip& s : strips) {
+            rowStarts.push_back(s.firstRow);
+            columnStarts.push_back(s.firstColumn);
+        }
+        for (auto* starts : {&rowStarts, &columnStarts}) {
+            std::sort(starts->begin(), starts->end());
+            starts->erase(std::unique(starts->begin(), starts->end()), starts->end());
+        }
+        ASSERT_EQ(static_cast<int>(rowStarts.size()), c.rowStrips) << Dump();
+        ASSERT_EQ(static_cast<int>(columnStarts.size()), c.columnStrips) << Dump();
+        ASSERT_EQ(static_cast<int>(strips.size()), c.rowStrips * c.columnStrips) << Dump();
+        for (std::size_t n = 0; n < strips.size(); ++n) {
+            const int outer = static_cast<int>(n) / (c.down ? c.rowStrips : c.columnStrips);
+            const int inner = static_cast<int>(n) % (c.down ? c.rowStrips : c.columnStrips);
+            EXPECT_EQ(strips[n].firstRow, rowStarts[c.down ? inner : outer]) << "strip " << n;
+            EXPECT_EQ(strips[n].firstColumn, columnStarts[c.down ? outer : inner])
+                << "strip " << n;
+        }
+        const int last = strips.back().page;
+
+        std::map<std::string, int> printed;
+        for (int i = 0; i < PageCount(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            const std::vector<Placed> boxes = PlacedOn(i);
+            ExpectNoneOver(boxes, false);
+            for (const Placed& p : boxes) {
+                ++printed[p.name];
+                if (p.name == "AfterMemo" || p.name == "Total" || p.name == "Note" ||
+                    p.name == "Chart") {
+                    EXPECT_GE(i, last) << p.name << " before the table's last strip";
+                    if (i == last) EXPECT_GE(p.top, tableBottom[i] - 0.01) << p.name;
+                }
+                // The summary follows the column footer on the last page.
+                if (p.name != "ColumnFootMemo" || c.inSummary) continue;
+                for (const Placed& o : boxes)
+                    if ((o.of == "table" || o.of == "After") && o.left < p.right - 0.01 &&
+                        p.left < o.right - 0.01)
+                        EXPECT_LE(o.bottom, p.top + 0.01) << o.of << " " << o.name << " at "
+                                                          << o.left << "," << o.top;
+            }
+        }
+        EXPECT_EQ(printed["AfterMemo"], c.inSummary ? 0 : 3);
+        for (const char* name : {"Total", "Note", "Chart"})
+            EXPECT_EQ(printed[name], 1) << name;
     }
 }

@@ -139,11 +139,14 @@ import pdf_look  # noqa: E402
 # in two page columns and on B5 (11000, 11015): a text cut where its measured length ran out,
 # or printed over by what follows it, fails their checks. The OpenDocument files made a number
 # cell of a memo holding one amount among captions, and the readers printed the number alone ("转下页 Carried forward：￥926.59",
-# "阳性率 Rate：62.5%": 11054, 11038).
+# "阳性率 Rate：62.5%": 11054, 11038). A cross-tab in a band of its own, wider than a page,
+# went on after its strips on the page of its last row strip's first column strip: the summary
+# printed between the strips, and the column footer printed there already lay over it (13131,
+# 13189).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475, 9497, 10809, 9499, 11000, 11015, 11038, 11054]
+        10641, 9475, 9497, 10809, 9499, 11000, 11015, 11038, 11054, 13131, 13189]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -254,6 +257,10 @@ STYLE_WORDS = {1: "fsBold", 2: "fsItalic", 3: "fsBold + fsItalic"}
 # The first draw whose data may hold a run of blanks beside a CJK character (drawn from a stream
 # of its own): a reader that collapses it sets the characters around it together.
 CJK_BLANKS = 13000
+# The first draw whose cross-tab in a band of its own may print down then across, may have
+# months enough to need strips across the page, and may be followed by a summary and a column
+# footer (drawn from a stream of its own).
+CROSS_ORDER = 13000
 
 
 
@@ -398,6 +405,8 @@ class Report:
         self.ink = random.Random(f"ink-{draw}") if draw >= INK_STRIP else Never()
         self.look = random.Random(f"look-{draw}") if draw >= LOOK else Never()
         self.script = None  # (language, text) of the report's script
+        self.cross_order = random.Random(f"crossorder-{draw}") if draw >= CROSS_ORDER else None
+        self.cross_summary = self.column_footer = False
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -550,6 +559,7 @@ class Report:
                 body = text_memo("ColumnFootMemo", 0, 0, self.band_w, 16, self.face, 8, "栏尾")
                 bands.append(band(f'<TpgwColumnFooter Name="ColumnFooter1" Left="0" Width="{self.band_w:.2f}"',
                                   18, body, "</TpgwColumnFooter>"))
+                self.column_footer = True
             self.features.append("column header")
 
         # Groups over the master rows.
@@ -593,8 +603,8 @@ class Report:
             bands.append(band(f'<TpgwGroupFooter Name="GroupFooter1" Left="0" Width="{self.band_w:.2f}"',
                               h, body, "</TpgwGroupFooter>"))
         if rnd.random() < 0.2:
-            bands.append(self.cross(band))
-        if rnd.random() < 0.6 or look_captions:
+            bands += self.cross(band)
+        if rnd.random() < 0.6 or look_captions or self.cross_summary:
             self.has_summary = True
             bands.append(self.summary(band, look_captions))
 
@@ -993,6 +1003,9 @@ class Report:
                   for d in doctors for m in months if rnd.random() < 0.7]
         self.tables.append(("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
                             "month VARCHAR(8), money FLOAT)", visits))
+        order, attrs, more = self.cross_order, "", []
+        if order:
+            attrs, more = self.cross_strips(order, doctors, months, visits)
         self.cross_values = cross_values(visits)
         self.cross_tables["2026年"] = table_order.cross_table(visits)
         self.queries.append(("VisitsQuery", "Visits", None, "select * from visits"))
@@ -1001,13 +1014,35 @@ class Report:
         case = er.Case("cross", face=shape.face, size=9)
         case.cross = shape
         self.features.append(f"cross-tab {len(months)}x{len(doctors)}")
-        return band(f'<TpgwMasterData Name="CrossBand" Left="0" Width="{self.band_w:.2f}" '
+        return more + [band(f'<TpgwMasterData Name="CrossBand" Left="0" Width="{self.band_w:.2f}" '
                     'RowCount="1"', 30,
-                    '<TpgwDBCrossView Name="DBCross1" Left="0" Top="0" Width="200" Height="30" '
+                    f'<TpgwDBCrossView Name="DBCross1" Left="0" Top="0" Width="200" Height="30"{attrs} '
                     'CellLevels="1" ColumnLevels="2" RowLevels="1" DataSetName="Visits" '
                     'RowFields.Text="jianchadoc" ColumnFields.Text="year&#13;&#10;month" '
                     f'CellFields.Text="money" PropData="{er.cross_prop(case)}"/>',
-                    "</TpgwMasterData>")
+                    "</TpgwMasterData>")]
+
+    def cross_strips(self, order, doctors, months, visits):
+        """The order its strips print in, months enough to need strips across the page (their
+        visits added to VISITS), a summary and a column footer to follow it: the template's
+        attributes for the cross-tab and the bands to add."""
+        attrs, bands = "", []
+        if order.random() < 0.5:
+            attrs = ' DownThenAcross="True"'
+            self.features.append("down then across")
+        last = int(months[-1][:2])
+        for m in range(last + 1, last + 1 + order.choice([0, 0, 3, 5, 8])):
+            months.append(f"{m:02d}月")
+            visits += [(d, "2026年", months[-1], round(order.uniform(10, 900), 2))
+                       for d in doctors if order.random() < 0.7]
+        self.cross_summary = order.random() < 0.6
+        if not self.column_footer and order.random() < 0.5:
+            body = text_memo("ColumnFootMemo", 0, 0, self.band_w, 16, self.face, 8, "栏尾")
+            bands.append(f'<TpgwColumnFooter Name="ColumnFooter1" Left="0" Top="9000" '
+                         f'Width="{self.band_w:.2f}" Height="18">{body}</TpgwColumnFooter>')
+            self.column_footer = True
+            self.features.append("column footer")
+        return attrs, bands
 
     def summary(self, band, look_captions=False):
         rnd = self.rnd
