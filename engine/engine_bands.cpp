@@ -947,15 +947,26 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             // moved, or below one that moved with what lies above it, goes down by the most of
             // them: moved by the first alone it would lie over the end of another.
             std::unordered_map<TpgwComponent*, double> moved;
+            // What an object moved takes along what lies below it in turn, whether or not that
+            // is under the first: a line across the band below a pushed box would otherwise
+            // land on the half-width line under it, or below the line that followed it.
             auto moveBelow = [&](TpgwComponent* above, double bottom, double by) {
                 const double total = moved[above] + by;
-                for (TpgwComponent* other : work) {
-                    if (other == above || other->Top() < bottom || !overlaps(other, above))
-                        continue;
-                    double& done = moved[other];
-                    if (total > done) {
-                        other->SetLaidOutTop(other->Top() + total - done);
-                        done = total;
+                std::vector<std::pair<TpgwComponent*, double>> pushers{{above, bottom}};
+                while (!pushers.empty()) {
+                    const auto [pusher, end] = pushers.back();
+                    pushers.pop_back();
+                    for (TpgwComponent* other : work) {
+                        if (other == above || other == pusher || other->Top() < end ||
+                            !overlaps(other, pusher))
+                            continue;
+                        double& done = moved[other];
+                        if (total > done) {
+                            const double otherEnd = other->Top() + other->Height();
+                            other->SetLaidOutTop(other->Top() + total - done);
+                            done = total;
+                            pushers.emplace_back(other, otherEnd);
+                        }
                     }
                 }
             };

@@ -1304,3 +1304,85 @@ TEST_F(EngineBands, SplitBandKeepsWhatLiesBelowSeveralCutMemosUnderTheirEnds) {
         if (c.rightStretches) EXPECT_EQ(rightText, lines("right", c.rightLines, "/") + "/");
     }
 }
+
+// A split band whose boxes do not fit where the page ends: a box moved on to the next piece
+// takes along what lies below it, and that in turn what lies below it even where that is not
+// under the box (a line across the band, then a half-width line under it). On papers of three
+// heights, splits falling anywhere down the band and memos of several heights, over two to four
+// pieces: every part of an object prints after every part of one above it that it meets
+// across, and nothing prints over what the template keeps apart from it.
+TEST_F(EngineBands, SplitBandKeepsItsObjectsInOrderBelowAPushedBox) {
+    struct Box {
+        std::string name;
+        int page;
+        double left, top, right, bottom;
+    };
+    auto across = [](const Box& a, const Box& b) {
+        return a.left < b.right - 0.01 && b.left < a.right - 0.01;
+    };
+    auto lines = [](const char* word, int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += std::string(word) + std::to_string(i) + (i < count ? "\r\n" : "");
+        return text;
+    };
+    // Papers tall enough for the whole band, for a box and a little, and for a box alone.
+    for (double paper : {297.0, 80.0, 60.0})
+        // Room left above the page's foot for the band's first piece, from none of it to
+        // below the second box.
+        for (double room : {5.0, 60.0, 135.0, 150.0, 185.0, 300.0})
+            for (int sideLines : {1, 12})
+                for (auto [wideLines, shift] :
+                     {std::pair{1, smAlways}, {4, smAlways}, {4, smWhenOverlapped}}) {
+                    const double pageHeight = (paper - 20) * pg01cm;
+                    if (room >= pageHeight) continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << "paper " << paper << ", room " << room << ", side " << sideLines
+                                 << ", wide " << wideLines << ", shift " << int(shift));
+                    Load("split_pushed.pg3");
+                    Find<TpgwReportPage>("Page1")->SetPaperHeight(paper);
+                    Find<TpgwReportTitle>("Title")->SetHeight(pageHeight - room);
+                    Find<TpgwMemoView>("Side1")->SetText(lines("S", sideLines));
+                    Find<TpgwMemoView>("Wide1")->SetText(lines("W", wideLines));
+                    Find<TpgwView>("Beside1")->SetShiftMode(shift);
+                    Find<TpgwView>("Wide2")->SetShiftMode(shift);
+                    std::map<std::string, Box> design;
+                    for (TpgwComponent* object : Find<TpgwBand>("Pushed")->Objects())
+                        design[object->Name()] = {object->Name(),
+                                                  0,
+                                                  object->Left(),
+                                                  object->Top(),
+                                                  object->Left() + object->Width(),
+                                                  object->Top() + object->Height()};
+                    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                    std::vector<Box> printed;
+                    for (int p = 0; p < PageCount(); ++p)
+                        for (TpgwComponent* band : Store().GetPage(p)->Objects())
+                            if (band->Name() == "Pushed")
+                                for (TpgwComponent* object : band->Objects()) {
+                                    const double top = band->Top() + object->Top();
+                                    printed.push_back({object->Name(), p, object->Left(), top,
+                                                       object->Left() + object->Width(),
+                                                       top + object->Height()});
+                                }
+                    Lines faults;
+                    std::map<std::string, int> seen;
+                    for (const Box& a : printed) {
+                        ++seen[a.name];
+                        EXPECT_LE(a.bottom, pageHeight + 0.01) << a.name;
+                        for (const Box& b : printed) {
+                            const Box& above = design[a.name];
+                            const Box& below = design[b.name];
+                            if (&a == &b || !across(above, below)) continue;
+                            if (above.bottom <= below.top + 0.01 &&
+                                (b.page < a.page || (b.page == a.page && b.top < a.bottom - 0.01)))
+                                faults.push_back(b.name + " over or above " + a.name + " on page " +
+                                                 std::to_string(b.page + 1));
+                        }
+                    }
+                    EXPECT_EQ(faults, Lines{});
+                    EXPECT_EQ(seen.size(), design.size());
+                    if (paper < 100) EXPECT_GE(PageCount(), 3);
+                }
+}
