@@ -919,6 +919,8 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     bool freshPage = false;
     bool skipped = false;
     bool reported = false;
+    // The page the band last went on from because a fresh column held nothing of it.
+    int movedOnFrom = -1;
     // The objects left move up by the room just filled, to where the next piece starts.
     auto advance = [&] {
         for (TpgwComponent* object : work) {
@@ -1032,6 +1034,19 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             if (piece.empty() && freshPage && !skipped) {
                 skipped = true;
                 advance();
+                continue;
+            }
+            // A column that begins low on its page, below a title, may hold no line where
+            // the next column or page would: the band goes on there, and only a fresh page
+            // that holds nothing either makes a line too tall.
+            if (piece.empty() && freshPage &&
+                (movedOnFrom < 0 ? free < PageHeight() - FooterHeight() - HeaderHeight() - 0.01
+                                 : movedOnFrom == store()->CurPage)) {
+                movedOnFrom = store()->CurPage;
+                activeBand_ = band;
+                NewColumn();
+                skipped = false;
+                free = FreeSpace();
                 continue;
             }
             if (piece.empty() && freshPage) {

@@ -1068,6 +1068,66 @@ TEST_F(EngineBands, KeptGroupWithARowTallerThanAPageSplitsItWhole) {
     }
 }
 
+// Page columns begun below a title that leaves them less than a line above the page footer:
+// the rows go on in the next page's columns, whole and in order, without the error of a line
+// taller than the page.
+TEST_F(EngineBands, RowsGoOnFromColumnsBegunWithoutRoomForALine) {
+    struct Case {
+        int columns;
+        double room; // what the title leaves above the page footer
+        int lines, rows;
+    };
+    std::vector<Case> cases;
+    for (int columns : {1, 2, 3})
+        for (double room : {0.5, 7.0, 15.0, 60.0})
+            for (int lines : {1, 90})
+                cases.push_back({columns, room, lines, lines == 1 ? 40 : 2});
+    const double footerTop = kA4Height - 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.room << " left, "
+                                        << c.lines << " lines, " << c.rows << " rows");
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        std::string expected;
+        for (int r = 1; r <= c.rows; ++r) {
+            std::string text;
+            for (int i = 1; i <= c.lines; ++i) {
+                const std::string line = "r" + std::to_string(r) + " line " + std::to_string(i);
+                text += (i > 1 ? "\r\n" : "") + line;
+                expected += (expected.empty() ? "" : "/") + line;
+            }
+            rows.push_back({{"grp", "A"}, {"n", text}, {"v", 1}});
+        }
+        Table("Items", rows);
+        Load("kept_tall.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(c.columns);
+        page->SetColumnWidth(190.0 / c.columns);
+        // Below the page header of 60, the title leaves the columns c.room.
+        Find<TpgwReportTitle>("Title")->SetHeight(footerTop - 60 - c.room);
+        Find<TpgwGroupHeader>("Group")->SetVisible(false);
+        auto* item = Find<TpgwMasterData>("Item");
+        item->SetAllowSplit(true);
+        item->SetStretched(true);
+        item->SetWidth(300);
+        item->SetHeight(20);
+        Find<TpgwMemoView>("ItemMemo")->SetStretchMode(smActualHeight);
+        Find<TpgwView>("ItemFoot")->SetVisible(false);
+        EXPECT_TRUE(Prepare()) << report->Errors().Text();
+        std::string printed;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || band->Name() == "PageFooter") continue;
+                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
+                    << band->Name() << " on page " << i + 1;
+                if (auto* part = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("ItemMemo")))
+                    printed += (printed.empty() ? "" : "/") + MemoText(*part);
+            }
+        EXPECT_EQ(printed, expected);
+    }
+}
+
 TEST_F(EngineBands, LineTallerThanAPageEndsWithAnError) {
     Load("huge_line.pg3");
     // Whatever the engine does, the prepare must end: a runaway one is stopped here.
