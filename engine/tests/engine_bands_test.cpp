@@ -109,6 +109,54 @@ TEST_F(EngineBands, RowCountsAndFooters) {
 
 // ---- groups
 
+// Orders left out for want of lines, at a group's end or at the next one's start: the footer
+// prints with the group's last printed order, never with a left-out one of the next group.
+TEST_F(EngineBands, GroupFooterShowsItsOwnGroupPastOrdersLeftOut) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> orders; // customer, has lines
+        Lines footers;
+    };
+    const Case cases[] = {
+        {"next group's first left out", {{"A", true}, {"A", true}, {"B", false}, {"B", true}},
+         {"A: 2", "B: 1"}},
+        {"next group's first two left out",
+         {{"A", true}, {"B", false}, {"B", false}, {"B", true}, {"C", false}, {"C", true}},
+         {"A: 1", "B: 1", "C: 1"}},
+        {"group's own last left out", {{"A", true}, {"A", false}, {"B", true}}, {"A: 1", "B: 1"}},
+        {"none left out", {{"A", true}, {"B", true}, {"B", true}}, {"A: 1", "B: 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        std::vector<TTable::Row> orders;
+        std::map<std::string, std::vector<TTable::Row>> lines;
+        for (std::size_t i = 0; i < c.orders.size(); ++i) {
+            const std::string id = std::to_string(i + 1);
+            orders.push_back({{"id", static_cast<int>(i + 1)}, {"cust", c.orders[i].first}});
+            if (c.orders[i].second) lines[id] = {{{"id", "L" + id}}};
+        }
+        TTable* master = Table("Orders", orders);
+        Table("Lines", {})->SetMaster(master, "id", lines);
+        Table("Parts", {});
+        Load("bands.pg3");
+        Find<TpgwMasterData>("Master")->SetPrintIfDetailEmpty(false);
+        Find<TpgwDataBand>("Detail")->SetPrintIfDetailEmpty(true);
+        Find<TpgwMemoView>("GroupFooterMemo")->SetText("[Orders.\"cust\"]: [COUNT(Master)]");
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        Lines footers;
+        for (const Lines& page : AllPages())
+            for (const std::string& line : page)
+                if (line.rfind("GroupFooter@", 0) == 0) footers.push_back(line);
+        Lines expected;
+        for (const std::string& f : c.footers) expected.push_back(f);
+        EXPECT_EQ(footers.size(), expected.size());
+        for (std::size_t i = 0; i < footers.size() && i < expected.size(); ++i)
+            EXPECT_NE(footers[i].find(" " + expected[i]), std::string::npos)
+                << footers[i] << " for " << expected[i];
+    }
+}
+
 TEST_F(EngineBands, GroupsAcrossAPageBreakWithThePageFooterSum) {
     // Items of 100 between group headers and footers of 50, above a page footer of 30 that
     // sums the items of its page.
