@@ -138,7 +138,8 @@ private:
     // ---- band output (engine_bands.cpp)
     void runDataBand(TpgwDataBand* band);
     void showGroupHeaders(TpgwDataBand* band, const Chain& chain, bool initialise, int from);
-    void checkGroups(TpgwDataBand* band, const Chain& chain, double rowTop, int rowKeepPosition);
+    void checkGroups(TpgwDataBand* band, const Chain& chain, double rowTop, int rowKeepPosition,
+                     int skipped);
     void showGroupFooters(const Chain& chain, int from, TpgwDataBand* band);
     void updateDrillDown(TpgwDataBand* band, const Chain& chain);
     void enterHeaderList(TpgwBand* header);

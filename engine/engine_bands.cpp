@@ -98,6 +98,8 @@ void TpgwEngine::runDataBand(TpgwDataBand* band) {
     int footerKeepPosition = 0;
     int rowKeepPosition = 0;
     double rowTop = CurY();
+    // The records left out since the last one printed.
+    int skipped = 0;
     while (!ds->Eof()) {
         if (HasDetailData(band, band->PrintIfDetailEmpty())) {
             if (first) {
@@ -111,7 +113,7 @@ void TpgwEngine::runDataBand(TpgwDataBand* band) {
                 showGroupHeaders(band, chain, true, 0);
             } else {
                 if (band->KeepTogether() && !hasGroups) StartKeep(band, 0);
-                checkGroups(band, chain, rowTop, rowKeepPosition);
+                checkGroups(band, chain, rowTop, rowKeepPosition, skipped);
             }
             if (band->KeepFooter()) footerKeepPosition = store()->GetCurPosition();
             if (band->Columns() > 1 && band->CurColumn() == 1)
@@ -139,6 +141,9 @@ void TpgwEngine::runDataBand(TpgwDataBand* band) {
             bandNameTree_.pop_back();
             if (outlined) outlineUp();
             first = false;
+            skipped = 0;
+        } else {
+            ++skipped;
         }
         nothingOutputYet_ = false;
         if (band->FooterAfterEach()) ShowBand(band->FooterBand);
@@ -206,7 +211,7 @@ void TpgwEngine::showGroupHeaders(TpgwDataBand* band, const Chain& chain, bool i
 }
 
 void TpgwEngine::checkGroups(TpgwDataBand* band, const Chain& chain, double rowTop,
-                             int rowKeepPosition) {
+                             int rowKeepPosition, int skipped) {
     TpgwReport& report = *Report();
     updateDrillDown(band, chain);
     for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -216,16 +221,16 @@ void TpgwEngine::checkGroups(TpgwDataBand* band, const Chain& chain, double rowT
         if (!conditionChanged(value, header->LastValue)) continue;
         band->MoveToColumn(band->Columns());
         nextColumnRow(band, rowKeepPosition, rowTop);
-        // The footers print while the group's last record is current.
+        // The footers print while the group's last record is current: the last one printed,
+        // before the records left out for want of detail rows, which may be the next group's.
         TpgwDataSet* ds = band->DataSet();
-        bool steppedBack = true;
+        int steppedBack = 0;
         try {
-            ds->Prior();
+            for (; steppedBack <= skipped; ++steppedBack) ds->Prior();
         } catch (const std::exception&) {
-            steppedBack = false;
         }
         showGroupFooters(chain, static_cast<int>(i), band);
-        if (steppedBack) ds->Next();
+        for (int k = 0; k < steppedBack; ++k) ds->Next();
         showGroupHeaders(band, chain, false, static_cast<int>(i));
         band->RunRecordNo = 1;
         clearRememberedValues(band);
@@ -919,6 +924,8 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     bool freshPage = false;
     bool skipped = false;
     bool reported = false;
+    // The page the band last went on from because a fresh column held nothing of it.
+    int movedOnFrom = -1;
     // The objects left move up by the room just filled, to where the next piece starts.
     auto advance = [&] {
         for (TpgwComponent* object : work) {
@@ -1043,6 +1050,19 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             if (piece.empty() && freshPage && !skipped) {
                 skipped = true;
                 advance();
+                continue;
+            }
+            // A column that begins low on its page, below a title, may hold no line where
+            // the next column or page would: the band goes on there, and only a fresh page
+            // that holds nothing either makes a line too tall.
+            if (piece.empty() && freshPage &&
+                (movedOnFrom < 0 ? free < PageHeight() - FooterHeight() - HeaderHeight() - 0.01
+                                 : movedOnFrom == store()->CurPage)) {
+                movedOnFrom = store()->CurPage;
+                activeBand_ = band;
+                NewColumn();
+                skipped = false;
+                free = FreeSpace();
                 continue;
             }
             if (piece.empty() && freshPage) {

@@ -109,6 +109,54 @@ TEST_F(EngineBands, RowCountsAndFooters) {
 
 // ---- groups
 
+// Orders left out for want of lines, at a group's end or at the next one's start: the footer
+// prints with the group's last printed order, never with a left-out one of the next group.
+TEST_F(EngineBands, GroupFooterShowsItsOwnGroupPastOrdersLeftOut) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> orders; // customer, has lines
+        Lines footers;
+    };
+    const Case cases[] = {
+        {"next group's first left out", {{"A", true}, {"A", true}, {"B", false}, {"B", true}},
+         {"A: 2", "B: 1"}},
+        {"next group's first two left out",
+         {{"A", true}, {"B", false}, {"B", false}, {"B", true}, {"C", false}, {"C", true}},
+         {"A: 1", "B: 1", "C: 1"}},
+        {"group's own last left out", {{"A", true}, {"A", false}, {"B", true}}, {"A: 1", "B: 1"}},
+        {"none left out", {{"A", true}, {"B", true}, {"B", true}}, {"A: 1", "B: 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        std::vector<TTable::Row> orders;
+        std::map<std::string, std::vector<TTable::Row>> lines;
+        for (std::size_t i = 0; i < c.orders.size(); ++i) {
+            const std::string id = std::to_string(i + 1);
+            orders.push_back({{"id", static_cast<int>(i + 1)}, {"cust", c.orders[i].first}});
+            if (c.orders[i].second) lines[id] = {{{"id", "L" + id}}};
+        }
+        TTable* master = Table("Orders", orders);
+        Table("Lines", {})->SetMaster(master, "id", lines);
+        Table("Parts", {});
+        Load("bands.pg3");
+        Find<TpgwMasterData>("Master")->SetPrintIfDetailEmpty(false);
+        Find<TpgwDataBand>("Detail")->SetPrintIfDetailEmpty(true);
+        Find<TpgwMemoView>("GroupFooterMemo")->SetText("[Orders.\"cust\"]: [COUNT(Master)]");
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        Lines footers;
+        for (const Lines& page : AllPages())
+            for (const std::string& line : page)
+                if (line.rfind("GroupFooter@", 0) == 0) footers.push_back(line);
+        Lines expected;
+        for (const std::string& f : c.footers) expected.push_back(f);
+        EXPECT_EQ(footers.size(), expected.size());
+        for (std::size_t i = 0; i < footers.size() && i < expected.size(); ++i)
+            EXPECT_NE(footers[i].find(" " + expected[i]), std::string::npos)
+                << footers[i] << " for " << expected[i];
+    }
+}
+
 TEST_F(EngineBands, GroupsAcrossAPageBreakWithThePageFooterSum) {
     // Items of 100 between group headers and footers of 50, above a page footer of 30 that
     // sums the items of its page.
@@ -1065,6 +1113,66 @@ TEST_F(EngineBands, KeptGroupWithARowTallerThanAPageSplitsItWhole) {
             }
         EXPECT_EQ(printed, expected);
         EXPECT_EQ(firstLineAt, 1) << "the block moved on leaving the title alone on page 1";
+    }
+}
+
+// Page columns begun below a title that leaves them less than a line above the page footer:
+// the rows go on in the next page's columns, whole and in order, without the error of a line
+// taller than the page.
+TEST_F(EngineBands, RowsGoOnFromColumnsBegunWithoutRoomForALine) {
+    struct Case {
+        int columns;
+        double room; // what the title leaves above the page footer
+        int lines, rows;
+    };
+    std::vector<Case> cases;
+    for (int columns : {1, 2, 3})
+        for (double room : {0.5, 7.0, 15.0, 60.0})
+            for (int lines : {1, 90})
+                cases.push_back({columns, room, lines, lines == 1 ? 40 : 2});
+    const double footerTop = kA4Height - 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.room << " left, "
+                                        << c.lines << " lines, " << c.rows << " rows");
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        std::string expected;
+        for (int r = 1; r <= c.rows; ++r) {
+            std::string text;
+            for (int i = 1; i <= c.lines; ++i) {
+                const std::string line = "r" + std::to_string(r) + " line " + std::to_string(i);
+                text += (i > 1 ? "\r\n" : "") + line;
+                expected += (expected.empty() ? "" : "/") + line;
+            }
+            rows.push_back({{"grp", "A"}, {"n", text}, {"v", 1}});
+        }
+        Table("Items", rows);
+        Load("kept_tall.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(c.columns);
+        page->SetColumnWidth(190.0 / c.columns);
+        // Below the page header of 60, the title leaves the columns c.room.
+        Find<TpgwReportTitle>("Title")->SetHeight(footerTop - 60 - c.room);
+        Find<TpgwGroupHeader>("Group")->SetVisible(false);
+        auto* item = Find<TpgwMasterData>("Item");
+        item->SetAllowSplit(true);
+        item->SetStretched(true);
+        item->SetWidth(300);
+        item->SetHeight(20);
+        Find<TpgwMemoView>("ItemMemo")->SetStretchMode(smActualHeight);
+        Find<TpgwView>("ItemFoot")->SetVisible(false);
+        EXPECT_TRUE(Prepare()) << report->Errors().Text();
+        std::string printed;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || band->Name() == "PageFooter") continue;
+                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
+                    << band->Name() << " on page " << i + 1;
+                if (auto* part = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("ItemMemo")))
+                    printed += (printed.empty() ? "" : "/") + MemoText(*part);
+            }
+        EXPECT_EQ(printed, expected);
     }
 }
 

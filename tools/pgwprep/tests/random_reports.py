@@ -1064,6 +1064,10 @@ class Report:
                                  "select grp as jianchapart, count(*) as n from main group by grp "
                                  "order by grp"))
             ch = rnd.choice([120, 220])
+            # A chart never splits: taller than what a page leaves between its headers and
+            # footers (90 at most here), no page could hold it.
+            if ch + 90 > self.page_h:
+                ch = 120
             body += (f'<TpgwChartView Name="Chart1" Left="0" Top="{h + 4}" Width="{bw:.2f}" '
                      f'Height="{ch}" PropData="{er.twocol_chart_prop("Parts")}"/>')
             h += ch + 8

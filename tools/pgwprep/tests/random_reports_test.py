@@ -352,5 +352,17 @@ class Order(unittest.TestCase):
                 self.assertEqual(not fails, passes, fails)
 
 
+class Charts(unittest.TestCase):
+    def test_a_chart_fits_a_page_between_its_headers_and_footers(self):
+        # Draw 30210 drew a chart of 220 on a page of 249 with headers and footers of 63.
+        for draw in [30210] + list(range(30240, 30260)):
+            report = rr.Report(draw)
+            with tempfile.TemporaryDirectory() as folder:
+                with open(report.compose(folder), encoding="utf-8") as f:
+                    template = f.read()
+            for height in re.findall(r'<TpgwChartView [^>]*Height="([\d.]+)"', template):
+                with self.subTest(draw=draw):
+                    self.assertLessEqual(float(height) + 90, report.page_h)
+
 if __name__ == "__main__":
     unittest.main()
