@@ -70,6 +70,7 @@ public:
     double FooterHeight() override;
     double FreeSpace() override;
     double BeginOwnOutput(TpgwComponent* object, double firstHeight) override;
+    void TakeColumnsAbove(double right, double bottom) override;
     Variant GetAggregateValue(const std::string& name, const std::string& expression,
                               TpgwComponent* band, int flags) override;
     bool Run() override;

@@ -711,6 +711,13 @@ void TpgwEngine::lowerColumnFooter(double y) {
     store()->LowerBand(footer, left - 0.001, right - 0.001, y);
 }
 
+void TpgwEngine::TakeColumnsAbove(double right, double bottom) {
+    if (!page_ || page_->Columns() < 2 ||
+        right - pageOriginX_ <= columnRange(CurColumn()).second + 0.01)
+        return;
+    columnsTopY_ = std::max(columnsTopY_, bottom);
+}
+
 std::pair<double, double> TpgwEngine::columnRange(int column) {
     return {page_->Columns() > 1 ? columnOffset(column - 1) : 0,
             column < page_->Columns() ? columnOffset(column) : HUGE_VAL};

@@ -422,6 +422,12 @@ void TpgwCustomCrossView::makeRowStrips() {
         h = ColumnHeaderHeight();
         avail = engine->FreeSpace() - h;
     }
+    // The first row strip prints again on the pages of the later column strips, each time
+    // below what that page prints above it: it takes the room the least of them leaves.
+    if (columnStrips_->Count() > 1)
+        avail = std::min(avail, engine->PageHeight() -
+                                    std::max(engine->CurY(), engine->HeaderHeight()) -
+                                    engine->FooterHeight() - h);
 
     double start = 0;
     double limit = avail;
@@ -742,11 +748,13 @@ void TpgwCustomCrossView::Output() {
                 break;
             }
             engine->NewPage();
-            y = savedY;
+            // Level with the first strip, unless the page prints more above it.
+            y = std::max(savedY, engine->CurY());
             base += rowCount;
         }
     } else {
         for (int i = 0; i < rowCount; ++i) {
+            const double rowY = y;
             for (int j = 0; j < columnCount; ++j) {
                 pages->CurPage = base + j;
                 state.maxX = 0;
@@ -755,6 +763,8 @@ void TpgwCustomCrossView::Output() {
                 if (j + 1 < columnCount) {
                     pages->PageAddMode = pamWriteOver;
                     engine->NewPage();
+                    // Level with the row's first strip, unless the page prints more above it.
+                    y = std::max(rowY, engine->CurY());
                 } else {
                     placeNextCross();
                 }
@@ -769,6 +779,9 @@ void TpgwCustomCrossView::Output() {
         }
     }
 
+    // The last strip's page and foot, before the band's rest below it moves endY.
+    const int lastStripPage = endPage;
+    const double lastStripBottom = endY;
     // Beside a table that ended later, following output waits for that end too.
     if (besideEnd_.Page > endPage || (besideEnd_.Page == endPage && besideEnd_.Y > endY)) {
         endPage = besideEnd_.Page;
@@ -803,4 +816,8 @@ void TpgwCustomCrossView::Output() {
         engine->SetCurColumn(startColumn);
         engine->SetCurX(startX);
     }
+    // A strip cut to the page's width lies across its page columns: a later column there
+    // begins below it, not over it.
+    if (!nextCross_ && pages->CurPage == lastStripPage && lastStripPage == pages->GetCount() - 1)
+        engine->TakeColumnsAbove(state.maxX, lastStripBottom);
 }

@@ -43,6 +43,12 @@ public:
     // the height it needs below what stands above it (its headers). The engine may print the
     // band's part above the object first; the object begins at CurY + the value returned.
     virtual double BeginOwnOutput(TpgwComponent* object, double firstHeight);
+    // An object printed on the current page across to right (page coordinates), down to
+    // bottom: where it reached past its page column, the page's later columns begin below it.
+    virtual void TakeColumnsAbove(double right, double bottom) {
+        (void)right;
+        (void)bottom;
+    }
     virtual Variant GetAggregateValue(const std::string& name, const std::string& expression,
                                       TpgwComponent* band, int flags) = 0;
     // True when the run completed.

@@ -1443,3 +1443,90 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
             EXPECT_EQ(printed[name], 1) << name;
     }
 }
+
+TEST_F(CrossOutput, AStripInPagesOwnHeightsAndColumnsLiesUnderNothing) {
+    // A table of 1 to 3 column strips and 1 or 2 row strips, across then down or down then
+    // across, headers repeated or not, under a page header on every page or on all but the
+    // first, or a title on the first page only; then 10 to 60 records on a page of two page
+    // columns, and a page footer. No object lies over another band's, and nothing runs past
+    // the page footer: the second page column begins below a strip as wide as the page, and
+    // each strip begins below what its page prints above it.
+    struct Case {
+        double width, height;
+        int rows, columns, records;
+        bool down, repeat;
+        enum { AllPages, NotFirst, Title } top;
+    };
+    // 160 mm across holds the row header and 11 columns (12 without it); 100 mm down holds
+    // 14 rows below a 30-pixel header.
+    const Case cases[] = {
+        {160, 100, 6, 20, 40, false, true, Case::AllPages},
+        {160, 100, 6, 20, 10, true, true, Case::AllPages},
+        {160, 100, 6, 30, 60, false, false, Case::NotFirst},
+        {160, 100, 6, 20, 40, true, true, Case::NotFirst},
+        {160, 100, 20, 20, 30, true, false, Case::NotFirst},
+        {160, 100, 20, 20, 25, true, true, Case::Title},
+        {160, 100, 6, 30, 50, true, false, Case::Title},
+        {160, 100, 20, 8, 40, false, true, Case::AllPages},
+        {210, 148, 12, 40, 60, false, true, Case::NotFirst},
+        {210, 148, 30, 20, 20, true, true, Case::Title},
+        {210, 148, 30, 20, 20, true, true, Case::NotFirst},
+        {120, 80, 8, 10, 35, false, false, Case::AllPages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.width) + "x" + Num(c.height) + ", " + std::to_string(c.rows) + "x" +
+                     std::to_string(c.columns) + ", " + std::to_string(c.records) + " records" +
+                     (c.down ? ", down then across" : ", across") +
+                     (c.repeat ? "" : ", headers once") +
+                     (c.top == Case::AllPages  ? ", header on all pages"
+                      : c.top == Case::NotFirst ? ", header not on the first"
+                                                : ", title on the first"));
+        TearDown();
+        SetUp();
+        page = NewPage(c.width, c.height);
+        page->SetColumns(2);
+        Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
+        if (c.top == Case::Title) {
+            Text(NewBand<TpgwReportTitle>(page, "Title", 0, 60), "TitleMemo", "title")
+                ->SetHeight(60);
+        } else {
+            auto* header = NewBand<TpgwPageHeader>(page, "Header", 0, 30);
+            header->SetPrintOnFirstPage(c.top == Case::AllPages);
+            Text(header, "HeaderMemo", "header")->SetHeight(30);
+        }
+        auto* holder = NewBand(page, "Band1", 100, 20);
+        auto* records = NewBand(page, "Records", 200);
+        records->SetRowCount(c.records);
+        Text(records, "RecordMemo", "record")->SetWidth(100);
+        std::vector<std::string> sql{"create table grid (r INTEGER, c INTEGER, amount INTEGER)"};
+        for (int r = 1; r <= c.rows; ++r)
+            for (int k = 1; k <= c.columns; ++k)
+                sql.push_back("insert into grid values (" + std::to_string(r) + ", " +
+                              std::to_string(k) + ", " + std::to_string(r * 100 + k) + ")");
+        SqliteData(sql, "select * from grid");
+        cross = NewCross(holder, "Cross1");
+        cross->SetDataSet(dataSet.get());
+        cross->RowFields()->SetText("r");
+        cross->ColumnFields()->SetText("c");
+        cross->CellFields()->SetText("amount");
+        cross->SetShowColumnTotal(false);
+        cross->SetShowRowTotal(false);
+        cross->SetDownThenAcross(c.down);
+        cross->SetRepeatHeaders(c.repeat);
+        FixSizes(cross);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+        const double paperHeight = c.height * 96 / 25.4;
+        int printed = 0;
+        for (int i = 0; i < PageCount(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            const std::vector<Placed> boxes = PlacedOn(i);
+            ExpectNoneOver(boxes, false);
+            for (const Placed& p : boxes) {
+                printed += p.name == "RecordMemo";
+                EXPECT_LE(p.bottom, paperHeight + 0.01) << p.of << " " << p.name;
+            }
+        }
+        EXPECT_EQ(printed, c.records);
+    }
+}
