@@ -1160,6 +1160,8 @@ Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long
     if (font.Style().Contains(fsUnderline))
         a("style:text-underline-style", "solid")("style:text-underline-width", "auto")(
             "style:text-underline-color", "font-color");
+    if (font.Style().Contains(fsStrikeOut))
+        a("style:text-line-through-style", "solid")("style:text-line-through-type", "single");
     if (font.Style().Contains(fsItalic))
         a("fo:font-style", "italic")("style:font-style-asian", "italic")(
             "style:font-style-complex", "italic");

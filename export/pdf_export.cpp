@@ -1389,6 +1389,7 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
         dt.SetSpacing(0, memo.CharSpacing(), memo.LineSpacing());
 
         const bool underline = font.Style().Contains(fsUnderline);
+        const bool strikeOut = font.Style().Contains(fsStrikeOut);
         const TpgwHAlign align = memo.HAlign();
         const int n = static_cast<int>(lines.size());
         const auto measure = [&dt](const std::u16string& line) {
@@ -1477,6 +1478,19 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
                 op(Num(s * 0.08) + " w");
                 op(Num(x) + " " + Num(y - u) + " m");
                 op(Num(x + lw * 0.75) + " " + Num(y - u) + " l");
+                op("S");
+                strokeSet = false;
+            }
+            // The bar is the screen's: where and how thick the memo's face puts it.
+            if (strikeOut) {
+                if (lw < 0) lw = measure(line);
+                const TOutlineMetrics& fm = primaryFont.Face().Metrics();
+                const double t = std::max(1, fm.StrikeoutSize) * s / 1000.0;
+                const double at = y + fm.StrikeoutPosition * s / 1000.0;
+                op(ColorToPdf(font.Color() == clNone ? TColor(0) : font.Color()) + " RG");
+                op(Num(t) + " w");
+                op(Num(x) + " " + Num(at) + " m");
+                op(Num(x + lw * 0.75) + " " + Num(at) + " l");
                 op("S");
                 strokeSet = false;
             }

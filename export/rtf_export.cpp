@@ -1737,6 +1737,7 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     if (font.Style().Contains(fsItalic)) words += "\\i";
     if (font.Style().Contains(fsBold)) words += "\\b";
     if (font.Style().Contains(fsUnderline)) words += "\\ul";
+    if (font.Style().Contains(fsStrikeOut)) words += "\\strike";
     words += "\\cf" + num(colorNumber(font.Color()));
 
     std::string paragraph;
@@ -1771,7 +1772,7 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
     std::u16string escaped;
     expandTags(tags, *object.Style, escaped, object);
     std::string out;
-    int bold = 0, italic = 0, underline = 0;
+    int bold = 0, italic = 0, underline = 0, strike = 0;
     bool afterChinese = false;
     TColor tracked = object.Style->Color;
     const auto toggle = [&out](bool on, int& counter, const char* start, const char* end) {
@@ -1790,6 +1791,7 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
             toggle(run.FontStyle.Contains(fsBold), bold, "\\b ", "\\b0 ");
             toggle(run.FontStyle.Contains(fsItalic), italic, "\\i ", "\\i0 ");
             toggle(run.FontStyle.Contains(fsUnderline), underline, "\\ul ", "\\ul0 ");
+            toggle(run.FontStyle.Contains(fsStrikeOut), strike, "\\strike ", "\\strike0 ");
             // A run back in the font's colour after another needs its word as well, so any
             // change of colour is written.
             if (run.FontColor != tracked) {

@@ -509,6 +509,7 @@ void TpgwXMLExport::writeStyle(std::string& out, int index, bool oneLine) {
     if (font.Style().Contains(fsBold)) f += attribute("ss:Bold", "1");
     if (font.Style().Contains(fsItalic)) f += attribute("ss:Italic", "1");
     if (font.Style().Contains(fsUnderline)) f += attribute("ss:Underline", "Single");
+    if (font.Style().Contains(fsStrikeOut)) f += attribute("ss:StrikeThrough", "1");
     line(out, f + "/>");
     // Transparent comes out white.
     line(out, "<Interior" + attribute("ss:Color", ColorToHexRGB(style.Color)) +

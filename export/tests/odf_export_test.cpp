@@ -725,6 +725,7 @@ TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
     caption->Font()->SetName("宋体");
     caption->Font()->SetSize(12);
     caption->Font()->SetStyle(TFontStyles{fsBold, fsItalic});
+    Memo(page, 0, 20, 200, 20, "struck")->Font()->SetStyle(TFontStyles{fsUnderline, fsStrikeOut});
     const auto measurer = TFontMeasurer::Get("宋体", TFontStyles{fsBold, fsItalic}, 16);
     ASSERT_TRUE(measurer);
     const std::string latin = measurer->FaceName();
@@ -740,6 +741,9 @@ TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
               std::string("fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" "
                           "style:font-weight-complex=\"bold\""),
               std::string("fo:font-style=\"italic\" style:font-style-asian=\"italic\""),
+              std::string("style:text-underline-color=\"font-color\" "
+                          "style:text-line-through-style=\"solid\" "
+                          "style:text-line-through-type=\"single\""),
               "<style:font-face style:name=\"" + asian + "\""})
             EXPECT_TRUE(Has(content, expected)) << expected;
         // The template's face only as the alternative in the laid-out face's family list.

@@ -270,7 +270,7 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
     TpgwMemoView* dashed = Memo(page, 520, 40, 100, 20, "Dashed");
     dashed->Frame()->SetTyp(FrameSide(ftBottom));
     dashed->Frame()->SetStyle(fsDash);
-    dashed->Font()->SetStyle({fsBold, fsItalic, fsUnderline});
+    dashed->Font()->SetStyle({fsBold, fsItalic, fsUnderline, fsStrikeOut});
 
     const std::string rtf = Export();
     ExpectGolden("rtf_one_page.rtf", rtf);
@@ -307,7 +307,7 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
     // text keeps off the double sides' inner lines, which the reader draws over it.
     EXPECT_TRUE(Has(rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb0\\li60\\ri45\\fi0\\expnd0"
                          "\\expndtw0\\sl-213\\slmult0 Yellow"));
-    EXPECT_TRUE(Has(rtf, "\\f0\\dbch\\af1\\loch\\fs20\\i\\b\\ul\\cf2"));
+    EXPECT_TRUE(Has(rtf, "\\f0\\dbch\\af1\\loch\\fs20\\i\\b\\ul\\strike\\cf2"));
     // The empty memo: its size from the row height (30 units), no paragraph words.
     EXPECT_TRUE(Has(first.Cells, "\\qr{\\f0\\dbch\\af1\\loch\\fs20\\cf2 \\cell}")) << first.Cells;
 }

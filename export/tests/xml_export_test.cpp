@@ -447,7 +447,7 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
     TpgwMemoView* thin = Memo(page, 0, 40, 100, 20, "Thin", haRight);
     thin->Frame()->SetTyp(FrameSide(ftBottom) | FrameSide(ftLeft));
     thin->Frame()->SetWidth(1);
-    thin->Font()->SetStyle({fsBold, fsItalic, fsUnderline});
+    thin->Font()->SetStyle({fsBold, fsItalic, fsUnderline, fsStrikeOut});
     thin->Font()->SetName("Courier & Co");
     struct Number {
         const char* text;
@@ -486,7 +486,8 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
     const std::string thinStyle = StyleOf(xml, "Thin");
     EXPECT_TRUE(Has(thinStyle, "<Font ss:FontName=\"" + ResolveFontFace("Courier & Co") +
                                    "\" ss:Size=\"10\" ss:Color=\"#000000\" ss:Bold=\"1\" "
-                                   "ss:Italic=\"1\" ss:Underline=\"Single\"/>"))
+                                   "ss:Italic=\"1\" ss:Underline=\"Single\" "
+                                   "ss:StrikeThrough=\"1\"/>"))
         << thinStyle;
     // Transparent comes out white.
     EXPECT_TRUE(Has(thinStyle, "<Interior ss:Color=\"#FFFFFF\" ss:Pattern=\"Solid\"/>"));

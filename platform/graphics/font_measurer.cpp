@@ -92,8 +92,8 @@ std::shared_ptr<FontFace> loadFace(const std::string& family, bool bold, bool it
     face->maxAdvance = hhea.size() >= 36 ? u16(hhea, 10) : static_cast<int>(face->raw.maxCharWidth() * toUnits);
     if (os2.size() >= 78) {
         face->avgCharWidth = s16(os2, 2);
-        face->strikeoutSize = s16(os2, 24);
-        face->strikeoutPosition = s16(os2, 26);
+        face->strikeoutSize = s16(os2, 26);
+        face->strikeoutPosition = s16(os2, 28);
         face->winAscent = u16(os2, 74);
         face->winDescent = u16(os2, 76);
     } else {

@@ -216,6 +216,9 @@ void loadMetrics(TPdfFontFace::Impl& d, const TTextMetric& text) {
     m.InternalLeading = text.InternalLeading;
     m.AvgCharWidth = text.AveCharWidth;
     m.MaxCharWidth = text.MaxCharWidth;
+    // The screen's own bar (its fallback where the face names none), so both strike alike.
+    m.StrikeoutPosition = d.screen->Scale(d.screen->strikeoutPosition, 1000);
+    m.StrikeoutSize = d.screen->Scale(d.screen->strikeoutSize, 1000);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ struct TOutlineMetrics {
     int CellHeight = 0;                     // as TTextMetric.Height
     int Weight = 400;                       // 700 when bold is synthesized
     int AvgCharWidth = 0, MaxCharWidth = 0; // as TTextMetric
+    int StrikeoutPosition = 0, StrikeoutSize = 0; // the screen's strike-out bar, above baseline
     // The face's declared default character; U+0020 when it declares none, so that an
     // unmappable glyph extracts as a blank rather than as U+0000.
     char16_t DefaultChar = u' ';

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster_canvas.h"
@@ -225,6 +228,30 @@ TEST(RasterCanvas, ClipSaveIntersectExcludeRestore)
     c.FillRect({0, 3, 10, 4});
     c.RestoreClip();  // unbalanced: ignored
     EXPECT_EQ(PixelMap(c, clBlack), "..##..##..|..##..##..|..........|##########");
+}
+
+// The strike-out bar is the face's own: thin, across the middle of the small letters above the
+// baseline. Blanks leave the bar the only ink.
+TEST(RasterCanvas, StrikeOutIsAThinBarThroughTheLettersMiddle)
+{
+    for (const char* face : {"Arial", "Times New Roman", "宋体", "黑体"})
+        for (const int em : {16, 48}) {
+            SCOPED_TRACE(std::string(face) + " at " + std::to_string(em));
+            TRasterCanvas c(10 * em, 4 * em);
+            c.Font().SetName(face);
+            c.Font().SetHeight(-em);
+            c.Font().SetStyle({fsStrikeOut});
+            c.Font().SetColor(clBlack);
+            c.Brush().SetStyle(bsClear);
+            c.TextOut(em, em, "      ");
+            const TRect ink = InkBounds(c);
+            ASSERT_FALSE(ink.IsEmpty());
+            EXPECT_LE(ink.Height(), std::max(2, em / 10));
+            const int baseline = em + c.TextMetrics().Ascent;
+            const double middle = (ink.Top + ink.Bottom) / 2.0;
+            EXPECT_GT(middle, baseline - 0.45 * em);
+            EXPECT_LT(middle, baseline - 0.15 * em);
+        }
 }
 
 TEST(RasterCanvas, OpaqueTextCellAndPixels)

@@ -1,7 +1,8 @@
 """How our own PDF's text looks, held to the template and the data: each memo's characters in
 the colour, weight, slant and size its font, its highlight and its script give them (look);
 no text line cut by the clip of the memo drawing it unless the template asks for the memo's
-text to run past its box (cut); no line through a text's middle (strike).
+text to run past its box (cut); a line through a text's middle where its font strikes it out,
+and there alone (strike).
 
 Read with PyMuPDF under the system's python3: the characters and their spans' fonts from the
 text trace (a bold face without a bold one, the CJK ones, is filled and stroked: a span of
@@ -177,7 +178,8 @@ def check_look(report, pages, pdf_path, result, scripts=None):
                  listed(wrong))
     result.check("own", "cut", not cuts, f"{lines} memos' text lines whole within their clips",
                  listed(cuts))
-    result.check("own", "strike", not strikes, "no line through a text's middle",
+    result.check("own", "strike", not strikes,
+                 "lines through texts' middles where their fonts strike out alone",
                  listed(strikes))
 
 
@@ -322,7 +324,7 @@ def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
 
 def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
     """Horizontal lines through the middle of a memo's characters that the memo's font does
-    not strike out."""
+    not strike out, and characters of a memo whose font does that no line crosses."""
     rules = []
     for d in pdf_page.get_drawings():
         for item in d["items"]:
@@ -331,11 +333,13 @@ def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
             elif item[0] == "re" and item[1].height < 1.2 and d.get("fill") is not None:
                 r = item[1]
                 rules.append((r.x0, r.x1, (r.y0 + r.y1) / 2))
-    if not rules:
-        return []
     out, told = [], set()
+    struck = {name for name, attrs in attrs_by_name.items()
+              if int(attrs.get("Font.Style", 0)) & STRIKE_OUT}
     for span, chars in spans:
         box, size = span["bbox"], span["size"]
+        if struck:
+            out += unstruck(span, chars, rules, near(boxes, box), struck, told, index)
         across = [r for r in rules if r[0] < box[2] and box[0] < r[1] and
                   box[1] <= r[2] <= box[3]]
         for (ch, cx, cy, origin), (a, b, y) in ((c, r) for c in chars for r in across):
@@ -357,4 +361,19 @@ def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
                     told.add((o.name, round(y)))
                     out.append(f"page {index + 1}: a line at {y:.1f} through {o.name} "
                                f"'{short(o.text)}'")
+    return out
+
+
+def unstruck(span, chars, rules, boxes, struck, told, index):
+    """The lines of a span's characters of struck-out memos that no rule crosses."""
+    out, size = [], span["size"]
+    for ch, cx, cy, origin in chars:
+        o, _ = owner(boxes, ch, cx, cy)
+        if o is None or o.name not in struck or (o.name, round(origin[1]), "") in told:
+            continue
+        lo, hi = origin[1] - size * 0.55, origin[1] - size * 0.15
+        if not any(a <= cx <= b and lo <= y <= hi for a, b, y in rules):
+            told.add((o.name, round(origin[1]), ""))
+            out.append(f"page {index + 1}: no strike-out line through {o.name} "
+                       f"'{short(o.text)}' at {origin[1]:.1f} ('{ch}')")
     return out

@@ -404,6 +404,8 @@ class Report:
         self.covered = random.Random(f"covered-{draw}") if draw >= COVERED else Never()
         self.ink = random.Random(f"ink-{draw}") if draw >= INK_STRIP else Never()
         self.look = random.Random(f"look-{draw}") if draw >= LOOK else Never()
+        # Apart from the look's stream, so that its draws keep every other choice they made.
+        self.struck = random.Random(f"strike-{draw}") if draw >= LOOK else Never()
         self.script = None  # (language, text) of the report's script
         self.cross_order = random.Random(f"crossorder-{draw}") if draw >= CROSS_ORDER else None
         self.cross_summary = self.column_footer = False
@@ -1190,7 +1192,7 @@ class Report:
             face = g.choice(FACES)
             pt = g.choice([8, 9, 10, 12, 14, 16, 20])
             style = ((1 if g.random() < 0.6 else 0) | (2 if g.random() < 0.2 else 0) |
-                     (4 if g.random() < 0.25 else 0))
+                     (4 if g.random() < 0.25 else 0) | (8 if self.struck.random() < 0.3 else 0))
             color = g.choice([0, 0] + LOOK_COLORS)
             text = self.words(g.choice(["加粗标题", "检查结论 Summary", "Caption of report",
                                         "备注 Note", "签名"]))
@@ -1204,7 +1206,7 @@ class Report:
             out += memo
             h += lh + 4
             seen.append(f"{face} {pt}{'b' if style & 1 else ''}{'i' if style & 2 else ''}"
-                        f"{'u' if style & 4 else ''}")
+                        f"{'u' if style & 4 else ''}{'s' if style & 8 else ''}")
         self.features.append("captions " + ", ".join(seen))
         return out, h
 
