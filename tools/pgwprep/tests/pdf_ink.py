@@ -83,6 +83,16 @@ def pen_beside_fill(c, pen, fill):
     return triangle_distance(cc, cp, cf, (0.0, 0.0)) <= 0.06
 
 
+def pen_near(c, pen):
+    """Whether a pixel is the pen's own colour, as JPEG keeps it in a wide line's middle
+    (a strong colour at a part of its saturation, by its hue)."""
+    yc, cc = luma_chroma(c)
+    yp, cp = luma_chroma(pen)
+    if (cp[0] ** 2 + cp[1] ** 2) ** 0.5 >= 0.2:
+        return pen_like(c, pen)
+    return abs(yc - yp) <= 0.08 and ((cc[0] - cp[0]) ** 2 + (cc[1] - cp[1]) ** 2) ** 0.5 <= 0.06
+
+
 def triangle_distance(p, a, b, c):
     """How far the point p lies from the triangle abc (0 inside), in the plane."""
     def cross(o, u, v):
@@ -517,14 +527,17 @@ def check_shape(page, o, a, pt, where):
         # JPEG shares a chroma between two pixels: a pen no wider than that over a fill keeps
         # only the pen's brightness; a wider one keeps its colour in its middle.
         thin = fill is not None and frame.width * min(ux, uy) < 2
+        # Three pixels wide, its middle keeps the pen's own colour: a greyish pen, which
+        # pen_like knows by its darkness alone, is told from a fill's colour or another.
+        wide = fill is not None and frame.width * min(ux, uy) >= 3
         for fx, fy in ends:
             cx, cy = (m + fx * o.width) * ux, (m + fy * o.height) * uy
             near = [pixel(pix, int(cx + dx), int(cy + dy))
                     for dx in range(-2, 3) for dy in range(-int(half) - 1, int(half) + 2)]
             near += [pixel(pix, int(cx + dx), int(cy + dy))
                      for dy in range(-2, 3) for dx in range(-int(half) - 1, int(half) + 2)]
-            if not any(pen_like(p, pen) or (thin and pen_beside_fill(p, pen, fill))
-                       for p in near):
+            if not any((pen_near(p, pen) if wide else pen_like(p, pen)) or
+                       (thin and pen_beside_fill(p, pen, fill)) for p in near):
                 out.append(f"{where}: its {kind} not in its pen {pen_name(pen, width)} at "
                            f"({fx}, {fy}) of its box")
                 break

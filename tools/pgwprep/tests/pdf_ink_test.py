@@ -170,6 +170,13 @@ class Ink(unittest.TestCase):
         for c, pen, fill, want in cases:
             with self.subTest(c=c, pen=pen, fill=fill):
                 self.assertEqual(pdf_ink.pen_beside_fill(c, pen, fill), want)
+        # A wide pen's middle: a greyish pen by its own colour, a strong one by its hue.
+        brown, red = rgb(128, 64, 64), rgb(255, 0, 0)
+        for c, pen, want in [(rgb(126, 65, 64), brown, True), (rgb(64, 64, 128), brown, False),
+                             (rgb(128, 128, 255), brown, False), (rgb(229, 8, 25), red, True),
+                             (rgb(25, 8, 229), red, False)]:
+            with self.subTest(c=c, pen=pen):
+                self.assertEqual(pdf_ink.pen_near(c, pen), want)
 
     def test_fill_between_double_outlines(self):
         """A small double-outlined shape's inner outline may lie across its middle: its fill
