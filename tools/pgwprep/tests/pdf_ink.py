@@ -63,6 +63,52 @@ def pen_like(c, pen):
     return nc >= 0.3 * np_ and sum(a * b for a, b in zip(dc, dp)) / (nc * np_) > 0.85
 
 
+def luma_chroma(c):
+    """A colour's brightness and chroma as JPEG keeps them (YCbCr)."""
+    r, g, b = c
+    y = 0.299 * r + 0.587 * g + 0.114 * b
+    return y, ((b - y) * 0.564, (r - y) * 0.713)
+
+
+def pen_beside_fill(c, pen, fill):
+    """Whether a pixel of a thin line beside a fill is of the pen: JPEG keeps each pixel's
+    brightness but shares a block's chroma, so the line keeps the pen's brightness and takes
+    a chroma mixed of the pen's, the fill's and white's. Told apart only where the pen is
+    darker or lighter than its fill."""
+    yc, cc = luma_chroma(c)
+    yp, cp = luma_chroma(pen)
+    yf, cf = luma_chroma(fill)
+    if abs(yp - yf) < 0.15 or abs(yc - yp) > 0.05:
+        return False
+    return triangle_distance(cc, cp, cf, (0.0, 0.0)) <= 0.06
+
+
+def pen_near(c, pen):
+    """Whether a pixel is the pen's own colour, as JPEG keeps it in a wide line's middle
+    (a strong colour at a part of its saturation, by its hue)."""
+    yc, cc = luma_chroma(c)
+    yp, cp = luma_chroma(pen)
+    if (cp[0] ** 2 + cp[1] ** 2) ** 0.5 >= 0.2:
+        return pen_like(c, pen)
+    return abs(yc - yp) <= 0.08 and ((cc[0] - cp[0]) ** 2 + (cc[1] - cp[1]) ** 2) ** 0.5 <= 0.06
+
+
+def triangle_distance(p, a, b, c):
+    """How far the point p lies from the triangle abc (0 inside), in the plane."""
+    def cross(o, u, v):
+        return (u[0] - o[0]) * (v[1] - o[1]) - (u[1] - o[1]) * (v[0] - o[0])
+    signs = [cross(a, b, p), cross(b, c, p), cross(c, a, p)]
+    if all(s >= 0 for s in signs) or all(s <= 0 for s in signs):
+        return 0.0
+
+    def to_segment(u, v):
+        dx, dy = v[0] - u[0], v[1] - u[1]
+        t = ((p[0] - u[0]) * dx + (p[1] - u[1]) * dy) / ((dx * dx + dy * dy) or 1e-12)
+        t = min(1.0, max(0.0, t))
+        return ((p[0] - u[0] - t * dx) ** 2 + (p[1] - u[1] - t * dy) ** 2) ** 0.5
+    return min(to_segment(a, b), to_segment(b, c), to_segment(c, a))
+
+
 def pen_hue(c, pen):
     """Whether an inked pixel is of the pen's hue (of no hue for a grey pen)."""
     mc, mp = sum(c) / 3, sum(pen) / 3
@@ -478,13 +524,20 @@ def check_shape(page, o, a, pt, where):
         ends = {"skTriangle": [(0.5, 0), (0.5, 1), (0.25, 1), (0.75, 1)]}.get(
             kind, [(0.5, 0), (0.5, 1), (0, 0.5), (1, 0.5)])
         half = max(1, frame.width / 2)
+        # JPEG shares a chroma between two pixels: a pen no wider than that over a fill keeps
+        # only the pen's brightness; a wider one keeps its colour in its middle.
+        thin = fill is not None and frame.width * min(ux, uy) < 2
+        # Three pixels wide, its middle keeps the pen's own colour: a greyish pen, which
+        # pen_like knows by its darkness alone, is told from a fill's colour or another.
+        wide = fill is not None and frame.width * min(ux, uy) >= 3
         for fx, fy in ends:
             cx, cy = (m + fx * o.width) * ux, (m + fy * o.height) * uy
             near = [pixel(pix, int(cx + dx), int(cy + dy))
                     for dx in range(-2, 3) for dy in range(-int(half) - 1, int(half) + 2)]
             near += [pixel(pix, int(cx + dx), int(cy + dy))
                      for dy in range(-2, 3) for dx in range(-int(half) - 1, int(half) + 2)]
-            if not any(pen_like(p, pen) for p in near):
+            if not any((pen_near(p, pen) if wide else pen_like(p, pen)) or
+                       (thin and pen_beside_fill(p, pen, fill)) for p in near):
                 out.append(f"{where}: its {kind} not in its pen {pen_name(pen, width)} at "
                            f"({fx}, {fy}) of its box")
                 break
@@ -499,9 +552,23 @@ def check_shape(page, o, a, pt, where):
             out.append(f"{where}: its {kind}'s outline not in its pen {pen_name(pen, width)}")
     if fill is not None and o.width > 4 * frame.width + 4 and o.height > 4 * frame.width + 4:
         c = pixel(pix, int((m + o.width / 2) * ux), int((m + o.height * 0.6) * uy))
-        if not same_colour(c, fill, 0.12):
+        if not same_colour(c, fill, 0.12) and not (frame.style == "fsDouble" and
+                                                   fill_between(pix, o, m, ux, uy, fill)):
             out.append(f"{where}: filled {fmt(c)}, not {fmt(fill)}")
     return out
+
+
+def fill_between(pix, o, m, ux, uy, fill):
+    """Whether a double outline's fill shows between its outlines: along the shape's middle
+    column or row, two pixels running of the fill's colour (the inner outline, two to four
+    frame widths in, may lie across the middle of a small shape, or close it to a line)."""
+    cx, cy = int((m + o.width / 2) * ux), int((m + o.height / 2) * uy)
+    for line in ([pixel(pix, cx, y) for y in range(pix.height)],
+                 [pixel(pix, x, cy) for x in range(pix.width)]):
+        if any(same_colour(a, fill, 0.15) and same_colour(b, fill, 0.15)
+               for a, b in zip(line, line[1:])):
+            return True
+    return False
 
 
 def pen_name(pen, width):

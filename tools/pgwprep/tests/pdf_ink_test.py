@@ -151,6 +151,51 @@ class Ink(unittest.TestCase):
                 self.assertEqual(failed(pic, attrs, picture_bitmap(probe, 120, 40, place)), want)
         self.assertEqual(failed(pic, keep, ""), ["pictures"])
 
+    def test_thin_pen_beside_a_fill(self):
+        """A one-pixel outline's JPEG pixels over a fill, as our PDF held them: the pen's
+        brightness, a chroma mixed with the fill's."""
+        rgb = lambda *v: tuple(x / 255 for x in v)
+        green, navy, blue, pale = rgb(0, 128, 0), rgb(0, 0, 128), rgb(128, 128, 255), \
+            rgb(255, 255, 192)
+        cases = [
+            (rgb(27, 93, 89), green, blue, True),
+            (rgb(30, 95, 87), green, blue, True),
+            (rgb(9, 10, 38), navy, pale, True),
+            (rgb(128, 128, 255), green, blue, False),  # the fill
+            (rgb(120, 12, 20), navy, pale, False),  # its red and blue swapped
+            (rgb(0, 0, 0), navy, pale, False),
+            (rgb(200, 60, 60), green, blue, False),
+            (rgb(27, 93, 89), green, rgb(0, 160, 0), False),  # as bright as its fill
+        ]
+        for c, pen, fill, want in cases:
+            with self.subTest(c=c, pen=pen, fill=fill):
+                self.assertEqual(pdf_ink.pen_beside_fill(c, pen, fill), want)
+        # A wide pen's middle: a greyish pen by its own colour, a strong one by its hue.
+        brown, red = rgb(128, 64, 64), rgb(255, 0, 0)
+        for c, pen, want in [(rgb(126, 65, 64), brown, True), (rgb(64, 64, 128), brown, False),
+                             (rgb(128, 128, 255), brown, False), (rgb(229, 8, 25), red, True),
+                             (rgb(25, 8, 229), red, False)]:
+            with self.subTest(c=c, pen=pen):
+                self.assertEqual(pdf_ink.pen_near(c, pen), want)
+
+    def test_fill_between_double_outlines(self):
+        """A small double-outlined shape's inner outline may lie across its middle: its fill
+        shows between the outlines."""
+        o = box("TpgwShapeView", "Shape", 0, 0, 24, 24)
+        fill, pen = (0.5, 1.0, 1.0), (0, 0, 0)
+
+        def bitmap(*bands):
+            pix = fitz.Pixmap(fitz.csRGB, fitz.IRect(0, 0, 25, 25), False)
+            pix.set_rect(pix.irect, (255, 255, 255))
+            for (x0, x1), c in bands:
+                pix.set_rect(fitz.IRect(x0, 0, x1, 25), tuple(round(v * 255) for v in c))
+            return pix
+        ring = bitmap(((0, 3), pen), ((3, 8), fill), ((8, 16), pen), ((16, 21), fill),
+                      ((21, 25), pen))
+        lost = bitmap(((0, 3), pen), ((8, 16), pen), ((21, 25), pen))
+        self.assertTrue(pdf_ink.fill_between(ring, o, 0, 1, 1, fill))
+        self.assertFalse(pdf_ink.fill_between(lost, o, 0, 1, 1, fill))
+
 
 if __name__ == "__main__":
     unittest.main()
