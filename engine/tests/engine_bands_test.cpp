@@ -1054,6 +1054,22 @@ TEST_F(EngineBands, RowWithoutRoomOnAFreshPageStaysAboveThePageFooter) {
     }
 }
 
+// Rows of group "A" whose text is `lines` numbered lines each ("r1 line 1"...); expected gets
+// every line in order, joined by "/".
+static std::vector<TTable::Row> NumberedLineRows(int count, int lines, std::string& expected) {
+    std::vector<TTable::Row> rows;
+    for (int r = 1; r <= count; ++r) {
+        std::string text;
+        for (int i = 1; i <= lines; ++i) {
+            const std::string line = "r" + std::to_string(r) + " line " + std::to_string(i);
+            text += (i > 1 ? "\r\n" : "") + line;
+            expected += (expected.empty() ? "" : "/") + line;
+        }
+        rows.push_back({{"grp", "A"}, {"n", text}, {"v", 1}});
+    }
+    return rows;
+}
+
 // A kept group whose row stretches past a page: no page holds the block, so the row splits
 // where it stands, with every line once, and without the error of a line taller than a page.
 TEST_F(EngineBands, KeptGroupWithARowTallerThanAPageSplitsItWhole) {
@@ -1075,18 +1091,8 @@ TEST_F(EngineBands, KeptGroupWithARowTallerThanAPageSplitsItWhole) {
                                         << (c.headerOnFirstPage ? ", header on page 1" : "") << ", "
                                         << c.lines << " lines, " << c.rows << " rows");
         tables.clear();
-        std::vector<TTable::Row> rows;
         std::string expected;
-        for (int r = 1; r <= c.rows; ++r) {
-            std::string text;
-            for (int i = 1; i <= c.lines; ++i) {
-                const std::string line = "r" + std::to_string(r) + " line " + std::to_string(i);
-                text += (i > 1 ? "\r\n" : "") + line;
-                expected += (expected.empty() ? "" : "/") + line;
-            }
-            rows.push_back({{"grp", "A"}, {"n", text}, {"v", 1}});
-        }
-        Table("Items", rows);
+        Table("Items", NumberedLineRows(c.rows, c.lines, expected));
         Load("kept_tall.pg3");
         Find<TpgwReportTitle>("Title")->SetHeight(c.titleHeight);
         Find<TpgwPageHeader>("PageHeader")->SetPrintOnFirstPage(c.headerOnFirstPage);
@@ -1135,18 +1141,8 @@ TEST_F(EngineBands, RowsGoOnFromColumnsBegunWithoutRoomForALine) {
         SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.room << " left, "
                                         << c.lines << " lines, " << c.rows << " rows");
         tables.clear();
-        std::vector<TTable::Row> rows;
         std::string expected;
-        for (int r = 1; r <= c.rows; ++r) {
-            std::string text;
-            for (int i = 1; i <= c.lines; ++i) {
-                const std::string line = "r" + std::to_string(r) + " line " + std::to_string(i);
-                text += (i > 1 ? "\r\n" : "") + line;
-                expected += (expected.empty() ? "" : "/") + line;
-            }
-            rows.push_back({{"grp", "A"}, {"n", text}, {"v", 1}});
-        }
-        Table("Items", rows);
+        Table("Items", NumberedLineRows(c.rows, c.lines, expected));
         Load("kept_tall.pg3");
         auto* page = Find<TpgwReportPage>("Page1");
         page->SetColumns(c.columns);
