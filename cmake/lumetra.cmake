@@ -65,6 +65,17 @@ function(lumetra_tests label)
   endforeach()
 endfunction()
 
+# lumetra_test_runs(<test program> <programs...>)
+# The test program starts <programs> as it runs, so they are built before it links (Ninja builds a
+# link's file dependencies). Its own units compile alongside them: a target dependency would hold
+# those compiles until every library and each program had linked, which with many cores leaves the
+# largest unit of all (export's tests, waiting for pgwprep) to compile nearly alone at the end.
+function(lumetra_test_runs target)
+  foreach(program ${ARGN})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
+  endforeach()
+endfunction()
+
 # lumetra_embed(<target> <file> <function>)
 # Compiles <file> (relative to the current folder) into <target> as `std::string_view <function>()`,
 # regenerated when the file changes.
