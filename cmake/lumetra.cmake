@@ -16,8 +16,9 @@ endfunction()
 
 # lumetra_tests(<label> [SHARDS <n>] [COST <seconds>] [DEPS <libs...>])
 # One GoogleTest executable from tests/*.cpp, run by CTest in shards under <label>. COST is a
-# shard's rough running time: a fresh build has no timings yet, and CTest starts the costly
-# tests first only when they say so.
+# shard's running time in seconds on two cores, as CI runs: a fresh build has no timings yet,
+# and CTest starts the costly tests first only when they say so. A long test left without one
+# starts among the last and runs on alone while the other core idles.
 function(lumetra_tests label)
   if(NOT LUMETRA_TESTS)
     return()
