@@ -54,8 +54,9 @@ template and data, byte for byte. --only runs the named draws; --kept adds the d
 Draws from COVERED on may lay a small shape under or over a memo's X, a picture or a line at a
 row's end, its sides checked one by one in the readers' ink.
 Prints each failing check as "FAIL draw-<n> <format> <check>: expected ... vs got ...", a pass
-table and a summary line. Exit 0 when all pass, 1 on a failure, 77 (skipped) without pdftotext
-or pdfinfo.
+table and a summary line, the same for any J: --jobs runs J pgwprep at once and the checks of
+the draws and of each reader's PDF in J processes (the readers print while our own pages are
+checked). Exit 0 when all pass, 1 on a failure, 77 (skipped) without pdftotext or pdfinfo.
 """
 
 import argparse
@@ -71,7 +72,7 @@ import tempfile
 import unicodedata
 from collections import Counter
 import xml.etree.ElementTree as ET
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import export_readers as er  # noqa: E402
@@ -1930,6 +1931,103 @@ def make_report(pgwprep, draw, out, formats, again=False):
     return report, folder, None
 
 
+def formats_read(readers, readers_of):
+    """With --readers, the formats whose readers are checked and those of them printed by an
+    office or a browser; else None (also where reader_invariants is not there)."""
+    if not readers:
+        return None
+    try:
+        import reader_invariants
+        import reader_frames  # noqa: F401
+    except ImportError:
+        print("note: reader_invariants is not there; the readers are not checked")
+        return None
+    formats = list(getattr(reader_invariants, "READERS", er.FORMATS))
+    if readers_of:
+        formats = [f for f in formats if f in readers_of.split(",")]
+    return formats, tuple(f for f in ("rtf", "odt", "ods", "html") if f in formats)
+
+
+def read_all(out, folders):
+    """Every folder's exports printed by their readers (see reader_invariants.read_all)."""
+    import reader_invariants
+    office = er.Office(os.path.join(out, f"office-{os.getpid()}"))
+    try:
+        office.ready()
+        reader_invariants.read_all(office, folders)
+    finally:
+        office.close()
+
+
+def merge(r, lines, failed):
+    r.lines += lines
+    for fmt, names in failed.items():
+        r.failed.setdefault(fmt, []).extend(names)
+
+
+def own_checks(report, folder):
+    """check_own in a worker: its lines and failures, and the report as the checks left it (its
+    prepared pages and cross-tab pieces, which the readers' checks read)."""
+    r = er.Result(report)
+    try:
+        check_own(report, folder, r)
+    except Exception as e:  # an unreadable prepared report or PDF
+        r.check("own", "readable", False, "a prepared report and PDF", repr(e))
+    return r.lines, r.failed, report
+
+
+def reader_stages(report, folder, formats, office_formats):
+    """The checks of the readers' PDFs in their order, each with whether it reads the office's
+    and browser's formats alone."""
+    import reader_invariants as ri
+    import reader_frames as rf
+    ours = {}
+    return [
+        (False, lambda r: ri.check_readers(folder, r, tuple(formats))),
+        (True, lambda r: ri.check_twice(folder, r, office_formats)),
+        (True, lambda r: ri.check_faces(folder, r, office_formats)),
+        (True, lambda r: ri.check_ink(folder, r, ink_boxes(report), office_formats)),
+        (True, lambda r: check_blanks(report, folder, r, ri, office_formats)),
+        (True, lambda r: table_order.check_reader_crosstab(report, folder, getattr(
+            report, "cross_pieces", None), pdf_words, r, office_formats)),
+        (True, lambda r: ours.update(ink=rf.check_sides(report, folder, r, ri, office_formats))),
+        (True, lambda r: rf.check_halves(folder, r, ri, office_formats, ours.get("ink"))),
+        (True, lambda r: rf.check_cjk_blanks(report.words.cjk_runs, folder, r, office_formats))]
+
+
+def reader_checks(report, folder, fmt, formats, office_formats):
+    """The readers' checks of one format of a report, in a worker: each check's lines and
+    failures, up to the one that raised and what it raised (None if none did). A check of the
+    office's formats is left out for the others (what it reads of ours before them, and may
+    fail on, is read by the first of them), unless there are none."""
+    office = (fmt,) if fmt in office_formats else ()
+    alone = not office_formats and fmt == formats[0]
+    stages = []
+    for office_only, stage in reader_stages(report, folder, [fmt], office):
+        r = er.Result(report)
+        stages.append((r.lines, r.failed))
+        if office_only and not office and not alone:
+            continue
+        try:
+            stage(r)
+        except Exception as e:
+            return stages, repr(e)
+    return stages, None
+
+
+def merge_readers(r, outcomes):
+    """The readers' checks of a report's formats (reader_checks' outcomes, in the order of the
+    formats) into its result, as one run over every format makes them: each check over the
+    formats in turn, ending at the first that raised."""
+    for k in range(max(len(stages) for stages, _ in outcomes)):
+        for stages, error in outcomes:
+            if k < len(stages):
+                merge(r, *stages[k])
+                if error is not None and k == len(stages) - 1:
+                    r.check("readers", "readable", False, "the readers' PDFs", error)
+                    return
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("pgwprep")
@@ -1946,7 +2044,8 @@ def main():
     ap.add_argument("--exports", choices=["pdf", "all"], default=None,
                     help="the formats exported: our PDF alone (the default without --readers) "
                          "or every document format (the default with it)")
-    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--jobs", type=int, default=2,
+                    help="pgwprep runs and checking processes at once")
     ap.add_argument("--again", action="store_true",
                     help="check again the reports an earlier run left in OUT, not making anew "
                          "those whose exports are there")
@@ -1977,53 +2076,43 @@ def main():
     os.makedirs(out, exist_ok=True)
     pgwprep = os.path.abspath(a.pgwprep)
 
-    results, made = [], []
-    with ThreadPoolExecutor(max(1, a.jobs)) as pool:
-        formats = EXPORTS if (a.exports or ("all" if a.readers else "pdf")) == "all" else ["pdf"]
-        for report, folder, error in pool.map(
-                lambda d: make_report(pgwprep, d, out, formats, a.again), draws):
-            r = er.Result(report)
-            results.append(r)
-            if error:
-                r.check("own", "pgwprep", False, "exit 0", error)
-                continue
-            try:
-                check_own(report, folder, r)
-            except Exception as e:  # an unreadable prepared report or PDF
-                r.check("own", "readable", False, "a prepared report and PDF", repr(e))
-            made.append((report, folder, r))
-
-    formats = []
-    if a.readers:
-        try:
-            import reader_invariants
-            import reader_frames
-        except ImportError:
-            print("note: reader_invariants is not there; the readers are not checked")
+    formats = EXPORTS if (a.exports or ("all" if a.readers else "pdf")) == "all" else ["pdf"]
+    readers = formats_read(a.readers, a.readers_of)
+    # The checks run in processes of their own, started before any thread is (a process forked
+    # beside running threads may inherit a lock one of them held).
+    with ProcessPoolExecutor(max(1, a.jobs)) as checks:
+        checks.submit(int).result()
+        results, made = [], []
+        with ThreadPoolExecutor(max(1, a.jobs)) as pool:
+            jobs = []
+            for report, folder, error in pool.map(
+                    lambda d: make_report(pgwprep, d, out, formats, a.again), draws):
+                r = er.Result(report)
+                results.append(r)
+                if error:
+                    r.check("own", "pgwprep", False, "exit 0", error)
+                    continue
+                made.append((report, folder, r))
+                jobs.append(checks.submit(own_checks, report, folder))
+        # The readers print the exports while our own pages are checked.
+        with ThreadPoolExecutor(1) as office:
+            printed = office.submit(read_all, out, [f for _, f, _ in made]) if readers else None
+            for k, job in enumerate(jobs):
+                report, folder, r = made[k]
+                lines, failed, report = job.result()
+                merge(r, lines, failed)
+                r.case = report
+                made[k] = (report, folder, r)
+            if printed:
+                printed.result()
+        if readers:
+            formats, office_formats = readers
+            jobs = [[checks.submit(reader_checks, report, folder, fmt, formats, office_formats)
+                     for fmt in formats] for report, folder, _ in made]
+            for (_, _, r), draw_jobs in zip(made, jobs):
+                merge_readers(r, [job.result() for job in draw_jobs])
         else:
-            formats = list(getattr(reader_invariants, "READERS", er.FORMATS))
-            if a.readers_of:
-                formats = [f for f in formats if f in a.readers_of.split(",")]
-            office_formats = tuple(f for f in ("rtf", "odt", "ods", "html") if f in formats)
-            office = er.Office(os.path.join(out, f"office-{os.getpid()}"))
-            try:
-                office.ready()
-                reader_invariants.read_all(office, [f for _, f, _ in made])
-            finally:
-                office.close()
-            for report, folder, r in made:
-                try:
-                    reader_invariants.check_readers(folder, r, tuple(formats))
-                    reader_invariants.check_twice(folder, r, office_formats)
-                    reader_invariants.check_faces(folder, r, office_formats)
-                    reader_invariants.check_ink(folder, r, ink_boxes(report), office_formats)
-                    check_blanks(report, folder, r, reader_invariants, office_formats)
-                    table_order.check_reader_crosstab(report, folder, getattr(
-                        report, "cross_pieces", None), pdf_words, r, office_formats)
-                    reader_frames.check_frames(report, folder, r, reader_invariants,
-                                               office_formats)
-                except Exception as e:
-                    r.check("readers", "readable", False, "the readers' PDFs", repr(e))
+            formats = []
 
     failed = 0
     for r in results:

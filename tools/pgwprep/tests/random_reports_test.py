@@ -364,5 +364,52 @@ class Charts(unittest.TestCase):
                 with self.subTest(draw=draw):
                     self.assertLessEqual(float(height) + 90, report.page_h)
 
+
+class ReadersInWorkers(unittest.TestCase):
+    """The readers' checks run a format apart in workers and merged say what one run over every
+    format says, down to the check that raised and the lines before it."""
+
+    @staticmethod
+    def stages(fault):
+        # Three checks: the first over every format read, the others over the office's; each
+        # reads ours first (None: fails there) and then checks each format in turn.
+        def check(k, fmts):
+            def run(r):
+                if fault == (k, None):
+                    raise ValueError(f"ours in {k}")
+                for f in fmts:
+                    if fault == (k, f):
+                        raise ValueError(f"{f} in {k}")
+                    r.check(f, f"c{k}", (k + len(f)) % 3 != 0, "so", "not so")
+            return run
+        return lambda report, folder, formats, office: [
+            (False, check(0, formats)), (True, check(1, office)), (True, check(2, office))]
+
+    def test_merged_as_one_run(self):
+        case = type("Case", (), {"name": "hand", "draw": 1})
+        saved = rr.reader_stages
+        try:
+            for formats, office in ((["rtf", "odt", "xml", "html", "csv"], ("rtf", "odt", "html")),
+                                    (["xml", "csv"], ())):
+                for fault in [None, (0, None), (0, "xml"), (1, None), (1, "odt"), (1, "html"),
+                              (2, "rtf"), (2, None)]:
+                    rr.reader_stages = self.stages(fault)
+                    one = er.Result(case)
+                    for _, stage in rr.reader_stages(case, "", formats, office):
+                        try:
+                            stage(one)
+                        except Exception as e:
+                            one.check("readers", "readable", False, "the readers' PDFs", repr(e))
+                            break
+                    apart = er.Result(case)
+                    rr.merge_readers(apart, [rr.reader_checks(case, "", f, formats, office)
+                                             for f in formats])
+                    with self.subTest(formats=formats, fault=fault):
+                        self.assertEqual(apart.lines, one.lines)
+                        self.assertEqual(apart.failed, one.failed)
+        finally:
+            rr.reader_stages = saved
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -399,8 +399,15 @@ def check_cjk_blanks(runs, folder, result, formats):
 
 def check_frames(report, folder, result, readers, formats):
     """readers frames, then the halves, strikes and CJK blanks (see the module's text)."""
+    ours = check_sides(report, folder, result, readers, formats)
+    check_halves(folder, result, readers, formats, ours)
+    check_cjk_blanks(report.words.cjk_runs, folder, result, formats)
+
+
+def check_sides(report, folder, result, readers, formats, ours=None):
+    """readers frames (see the module's text); returns our pages' Ink, to be drawn once."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
-    ours = Ink(ours_pdf)
+    ours = ours or Ink(ours_pdf)
     mine_pages = readers.word_boxes(ours_pdf)
     memos = framed_memos(report)
     for fmt in formats:
@@ -422,5 +429,4 @@ def check_frames(report, folder, result, readers, formats):
         result.check(fmt, "readers frames", not bad, "each memo's sides with the ink of ours",
                      "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6 else "")
                      or "the same")
-    check_halves(folder, result, readers, formats, ours)
-    check_cjk_blanks(report.words.cjk_runs, folder, result, formats)
+    return ours

@@ -28,6 +28,7 @@ Run by hand over folders of exports already read:
 """
 
 import csv
+import functools
 import html
 import io
 import os
@@ -125,8 +126,30 @@ def norm(text):
 
 def pages_of(pdf, mode="-layout"):
     """The PDF's text a page each, as pdftotext reads it (layout or content order)."""
+    return list(read_once(pdf, text_pages, mode))
+
+
+def text_pages(pdf, mode):
     out = er.run(["pdftotext", mode, pdf, "-"]).stdout.split("\f")
     return out[:-1] if len(out) > 1 and not out[-1].strip() else out
+
+
+def read_once(pdf, reader, *args):
+    """reader(pdf, *args), read again only when the file changed: several checks read a PDF
+    alike, and each reading runs poppler over the whole of it. The caller gets what the
+    reader made; it copies it before changing it."""
+    try:
+        st = os.stat(pdf)
+        key = (reader, os.path.abspath(pdf), args, st.st_mtime_ns, st.st_size, st.st_ino)
+    except OSError:
+        return reader(pdf, *args)
+    return _read_once(key, pdf)
+
+
+@functools.lru_cache(maxsize=24)
+def _read_once(key, pdf):
+    reader, _, args = key[:3]
+    return reader(pdf, *args)
 
 
 def segments(line):
@@ -284,7 +307,7 @@ def check_readers(folder, result, formats=READERS):
     each page (see the module's text)."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
     ours, ours_raw = pages_of(ours_pdf), pages_of(ours_pdf, "-raw")
-    ours_count = er.pdf_pages(ours_pdf)
+    ours_count = read_once(ours_pdf, er.pdf_pages)
     heads = cut_numbers(folder)
     for fmt in formats:
         if fmt == "csv":
@@ -311,7 +334,7 @@ def check_readers(folder, result, formats=READERS):
             result.check(fmt, "readers pages", want is None or want == got,
                          f"{got} pages (as ours)", f"{want} on the file's page setup")
         else:
-            got = er.pdf_pages(pdf)
+            got = read_once(pdf, er.pdf_pages)
             result.check(fmt, "readers pages", got == ours_count, ours_count, got)
         missing = lost(ours, theirs, xml, ours_raw)
         result.check(fmt, "readers lines", not missing,
@@ -359,14 +382,16 @@ def twice(ours, theirs):
                    for seg in segments(line))
     out = []
     for i, page in enumerate(ours):
-        done = set()
+        done, mine_near = set(), None
         for line in page.splitlines():
             for seg in segments(line):
                 flat = norm(seg)
                 if len(flat) < TWICE_MIN or seen[flat] != 1 or flat in done:
                     continue
                 done.add(flat)
-                mine, yours = near(ours_flat, i).count(flat), near(theirs_flat, i).count(flat)
+                if mine_near is None:
+                    mine_near, yours_near = near(ours_flat, i), near(theirs_flat, i)
+                mine, yours = mine_near.count(flat), yours_near.count(flat)
                 if yours > mine:
                     out.append((i + 1, seg, mine, yours))
     return out
@@ -485,21 +510,63 @@ def ppm_pages(pdf, dpi=DPI, page=None):
             m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
             w, h = int(m.group(1)), int(m.group(2))
             px = data[m.end():]
-            dark, red = [], []
-            for y in range(h):
-                row = px[y * w * 3:(y + 1) * w * 3]
-                dark.append([1 - (0.299 * row[3 * x] + 0.587 * row[3 * x + 1] +
-                                  0.114 * row[3 * x + 2]) / 255 for x in range(w)])
-                red.append([max(0, row[3 * x] - max(row[3 * x + 1], row[3 * x + 2])) / 255
-                            for x in range(w)])
-            out.append((w, h, dark, red))
+            out.append((w, h, Rows(px, w, h, DARKNESS), Rows(px, w, h, REDNESS)))
         return out
     finally:
         shutil.rmtree(stem, ignore_errors=True)
 
 
+class Values(dict):
+    """A pixel's (r, g, b) -> its value, worked out once for each colour a page holds."""
+
+    def __init__(self, value):
+        super().__init__()
+        self.value = value
+
+    def __missing__(self, rgb):
+        v = self[rgb] = self.value(*rgb)
+        return v
+
+
+DARKNESS = Values(lambda r, g, b: 1 - (0.299 * r + 0.587 * g + 0.114 * b) / 255)
+REDNESS = Values(lambda r, g, b: max(0, r - max(g, b)) / 255)
+
+
+class Rows:
+    """A page's pixel rows of values (Values), each row worked out when first read: the checks
+    read the boxes of words and shapes, on a page drawn finely only a few."""
+
+    def __init__(self, px, w, h, values):
+        self.px, self.w, self.h, self.values = px, w, h, values
+        self.done = {}
+
+    def __len__(self):
+        return self.h
+
+    def row(self, y):
+        if y not in self.done:
+            line = self.px[y * self.w * 3:(y + 1) * self.w * 3]
+            self.done[y] = list(map(self.values.__getitem__,
+                                    zip(line[0::3], line[1::3], line[2::3])))
+        return self.done[y]
+
+    def __getitem__(self, k):
+        if isinstance(k, slice):
+            return [self.row(y) for y in range(*k.indices(self.h))]
+        if k < 0:
+            k += self.h
+        if not 0 <= k < self.h:
+            raise IndexError(k)
+        return self.row(k)
+
+
 def word_boxes(pdf):
     """Every word poppler reads, a page each: text -> [box in points] (x0, y0, x1, y1)."""
+    return [{w: list(boxes) for w, boxes in page.items()}
+            for page in read_once(pdf, poppler_boxes)]
+
+
+def poppler_boxes(pdf):
     out = er.run(["pdftotext", "-bbox", pdf, "-"]).stdout
     word = re.compile(r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" '
                       r'yMax="([\d.-]+)">(.*?)</word>')
