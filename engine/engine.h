@@ -151,6 +151,11 @@ private:
     void refreshRepeatedValues(TpgwBand* band);
     void splitBand(TpgwBand* band);
     void placeBand(TpgwBand* band);
+    // Whether the current page or column holds nothing yet but what every page or column
+    // begins with (page and column headers, reprinted headers, the overlay, footers) and a
+    // kept block a break for a band of height COMING would take along: that band, without room
+    // there, would meet the same room on the next.
+    bool holdsOnlyWhatRepeats(double coming);
     // Whether OBJECT prints of itself in the band that holds it (not through bands of its own).
     static bool shownOnPage(TpgwComponent* object);
     // Where OBJECT stands in its band's design, before anything above it grew.
@@ -239,6 +244,11 @@ private:
     double keepStartOriginX_ = 0;
     // The height of the band a page break is taken for, while it is taken.
     double comingHeight_ = 0;
+    // Where the current page or column began: its page, column and store position.
+    struct RegionStart {
+        int Page = -1, Column = 0, Position = 0;
+    };
+    RegionStart regionStart_;
 
     double reservedFooterHeight_ = 0;
 

@@ -447,8 +447,16 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             !ObjectAs<TpgwNullBand>(band) && FreeSpace() < band->Height() && !outputCollector_) {
             const bool tallerThanPage =
                 band->Height() > PageHeight() - FooterHeight() && !band->HasVerticalBands;
-            if ((band->AllowSplit() && !keepActive_) || tallerThanPage || belowHeader) {
-                if (!band->AllowSplit() && band->RepeatRecordNo > 1 && !band->StartNewPage()) {
+            // Below nothing but what the next page or column prints again above it, the band
+            // would find no more room there and leave a page of headers behind: it stays.
+            const bool noMoreRoomAhead =
+                !tallerThanPage && !belowHeader && !reprintingHeaders_ && !band->HasVerticalBands &&
+                !(ObjectAs<TpgwChild>(band) && callFromPageHeader_) &&
+                !(band->AllowSplit() && !keepActive_) && holdsOnlyWhatRepeats(band->Height());
+            if ((band->AllowSplit() && !keepActive_) || tallerThanPage || belowHeader ||
+                noMoreRoomAhead) {
+                if (!band->AllowSplit() && band->RepeatRecordNo > 1 && !band->StartNewPage() &&
+                    !noMoreRoomAhead) {
                     activeBand_ = band;
                     NewColumn();
                 }
@@ -519,6 +527,45 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         else
             runSubreports(band, lastPlacedTop_, subreportTops);
     }
+}
+
+bool TpgwEngine::holdsOnlyWhatRepeats(double coming) {
+    if (!page_ || store()->CurPage != regionStart_.Page || CurColumn() != regionStart_.Column)
+        return false;
+    // A title prints on the first page only: the next one has its room besides.
+    if (TpgwBand* title = page_->FirstBandOfClass(TpgwReportTitle::StaticClass());
+        title && store()->BandExists(title))
+        return false;
+    std::vector<const TpgwComponent*> repeated;
+    auto addChain = [&](TpgwBand* b) {
+        for (; b; b = b->Child())
+            repeated.push_back(b);
+    };
+    for (const TClassInfo* cls : {&TpgwPageHeader::StaticClass(), &TpgwColumnHeader::StaticClass(),
+                                  &TpgwOverlay::StaticClass(), &TpgwPageFooter::StaticClass(),
+                                  &TpgwColumnFooter::StaticClass()})
+        addChain(page_->FirstBandOfClass(*cls));
+    for (int i = 0; i < headerList_.Count(); ++i)
+        if (TpgwBand* b = headerList_.Items(i).Band; b && !ObjectAs<TpgwReportTitle>(b))
+            addChain(b);
+    std::vector<TpgwComponent*> held = store()->SourcesFrom(regionStart_.Position);
+    // A kept block the break would move along meets there what it meets here: only what lies
+    // above it counts. The tests are NewPage's and NewColumn's own.
+    if (keepActive_ && keepStartBand_ && !summaryAtEndPage_ &&
+        keepStartObject_ >= regionStart_.Position) {
+        const double block = CurY() - keepStartY_;
+        const bool moves = CurColumn() >= page_->Columns()
+                               ? block + std::max(keepStartBand_->Height(), coming) <=
+                                     PageHeight() - FooterHeight()
+                               : block + (activeBand_ ? activeBand_->Height() : coming) <=
+                                     PageHeight() - FooterHeight() - columnsTopY_;
+        if (moves)
+            held.resize(std::min(
+                held.size(), static_cast<std::size_t>(keepStartObject_ - regionStart_.Position)));
+    }
+    for (const TpgwComponent* source : held)
+        if (std::find(repeated.begin(), repeated.end(), source) == repeated.end()) return false;
+    return true;
 }
 
 void TpgwEngine::placeBand(TpgwBand* band) {

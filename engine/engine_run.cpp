@@ -111,6 +111,7 @@ bool TpgwEngine::prepareRun() {
     keepSerial_ = 0;
     keptMove_ = {};
     sideBlock_ = 0;
+    regionStart_ = {};
     verticalRun_ = false;
     reprintingVerticalHeaders_ = false;
     suppressHeaders_ = false;
@@ -399,6 +400,7 @@ void TpgwEngine::startPage() {
     if (page_->ResetPageNumbers()) store()->ResetLogicalPageNumber();
 
     if (store()->GetCount() > 0 && page_->PrintOnPreviousPage()) {
+    regionStart_ = {};
         store()->CurPage = store()->GetCount() - 1;
         SetCurY(store()->GetLastY(0));
         headerList_.Remove(title);
@@ -439,6 +441,8 @@ void TpgwEngine::beginOutputPage() {
     store()->AddPage(page_);
     const int outputPage = store()->CurPage;
     if (existing) takeUpPage(outputPage);
+    // A page another subreport began holds its rows: they count as its content.
+    regionStart_ = {outputPage, CurColumn(), 0};
     SetCurY(0);
     const double x = CurX();
     // A subreport running on beside another comes to pages the other began: they hold the
@@ -906,6 +910,7 @@ double TpgwEngine::columnOffset(int index) {
 void TpgwEngine::nextColumn() {
     SetCurColumn(CurColumn() + 1);
     const double offset = columnOffset(CurColumn() - 1);
+    regionStart_ = {store()->CurPage, CurColumn(), store()->GetCurPosition()};
     SetCurY(columnsTopY_);
     for (int i = 0; i < headerList_.Count(); ++i) {
         TpgwHeaderListItem item = headerList_.Items(i);

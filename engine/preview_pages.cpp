@@ -575,6 +575,17 @@ int TpgwPreviewPages::GetCurPosition() {
     return currentPageItem()->Count();
 }
 
+std::vector<TpgwComponent*> TpgwPreviewPages::SourcesFrom(int position) {
+    std::vector<TpgwComponent*> sources;
+    if (CurPage < 0 || CurPage >= GetCount()) return sources;
+    TpgwXMLItem* page = currentPageItem();
+    for (int i = std::max(position, 0); i < page->Count(); ++i) {
+        TpgwComponent* copy = dictionary_.GetObject(page->Items(i)->Name());
+        sources.push_back(copy ? copy->SourceComponent() : nullptr);
+    }
+    return sources;
+}
+
 double TpgwPreviewPages::lastY(double from, double to) {
     if (CurPage < 0 || CurPage >= GetCount()) return 0;
     TpgwXMLItem* page = currentPageItem();

@@ -70,6 +70,9 @@ public:
     // right), where it stands higher: a column footer below rows printed after it.
     void LowerBand(TpgwComponent* band, double left, double right, double top);
     int GetCurPosition() override;
+    // The design objects of what the current page holds from position on (GetCurPosition's
+    // count), in the order they were added; nullptr for an entry without one.
+    std::vector<TpgwComponent*> SourcesFrom(int position);
     int GetAnchorCurPosition() override;
     double GetLastY(double x) override;
     // The lowest foot of the current page's bands that start within [left, right): one page

@@ -42,6 +42,57 @@ protected:
                                        band->Left() + memo->Left()));
         return lines;
     }
+    // What the pages of rows about as tall as the room below their headers show: the memos of rows
+    // in order, and as faults the columns holding no band that content names (headers alone) and
+    // rows (told by their last two letters) split over pages where whole says they fit, but for
+    // what starts on the first page when its title leaves its columns less room.
+    struct RowsOutcome {
+        std::string printed;
+        Lines faults;
+    };
+    RowsOutcome RowsAndHeaders(double footerTop, double columnWidth,
+                               const std::function<bool(const std::string&, int)>& content, bool whole,
+                               bool title) {
+        RowsOutcome out;
+        std::map<std::string, std::vector<int>> pieces; // each row's pages
+        for (int p = 0; p < PageCount(); ++p) {
+            // Each column's bands from the top: (top, name, memo texts).
+            std::map<int, std::vector<std::tuple<double, std::string, Lines>>> columns;
+            for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || band->Name() == "PageFooter") continue;
+                Lines texts;
+                for (TpgwComponent* child : band->AllObjects())
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                        if (child->Name() == "ItemMemo" || child->Name() == "ItemFoot")
+                            texts.push_back(MemoText(*memo));
+                const int column = static_cast<int>(std::lround(band->Left() / columnWidth));
+                columns[column].emplace_back(band->Top(), band->Name(), texts);
+                if (band->Top() + band->Height() > footerTop + 0.01)
+                    out.faults.push_back(band->Name() + " over the footer on page " +
+                                         std::to_string(p + 1));
+            }
+            if (columns.empty()) out.faults.push_back("page " + std::to_string(p + 1) + " empty");
+            for (auto& [column, bands] : columns) {
+                std::sort(bands.begin(), bands.end());
+                bool any = false;
+                for (const auto& [top, name, texts] : bands) {
+                    any = any || content(name, p);
+                    for (const std::string& text : texts) {
+                        out.printed += (out.printed.empty() ? "" : "/") + text;
+                        pieces[text.substr(text.size() - 2)].push_back(p);
+                    }
+                }
+                if (!any)
+                    out.faults.push_back("headers alone on page " + std::to_string(p + 1) +
+                                         " column " + std::to_string(column + 1));
+            }
+        }
+        for (const auto& [row, pages] : pieces)
+            if (whole && pages.front() != pages.back() && !(title && pages.front() == 0))
+                out.faults.push_back(row + " split on page " + std::to_string(pages.front() + 1));
+        return out;
+    }
 };
 
 // ---- record loops and footers
@@ -1170,6 +1221,124 @@ TEST_F(EngineBands, RowsGoOnFromColumnsBegunWithoutRoomForALine) {
             }
         EXPECT_EQ(printed, expected);
     }
+}
+
+// Groups that start a page each below a page header: a row that the next page or column gives
+// no more room prints where it stands rather than leave a page or column of headers alone
+// behind; one that fits there moves on whole. Every row prints once, in order.
+TEST_F(EngineBands, RowWithNoMoreRoomAheadLeavesNoPageOfHeadersAlone) {
+    struct Case {
+        double paper, pageHeader, groupHeader; // mm; the headers' heights (0: none)
+        bool title, reprint, keep, stretched;
+        int columns;
+        double overRoom; // the row's height past the room below the headers
+    };
+    std::vector<Case> cases;
+    for (double paper : {297.0, 200.0})
+        for (auto [pageHeader, groupHeader, title] :
+             {std::tuple{60.0, 50.0, false}, {0.0, 300.0, false}, {60.0, 50.0, true}})
+            for (bool reprint : {true, false})
+                for (bool keep : {false, true})
+                    for (int columns : {1, 2})
+                        for (double over : {-0.5, 0.5, 20.0})
+                            cases.push_back({paper, pageHeader, groupHeader, title, reprint, keep,
+                                             over == 0.5, columns, over});
+    for (const Case& c : cases) {
+        const double footerTop = (c.paper - 20) * pg01cm - 30;
+        const double row = footerTop - c.pageHeader - c.groupHeader + c.overRoom;
+        SCOPED_TRACE(testing::Message()
+                     << "paper " << c.paper << ", headers " << c.pageHeader << "/" << c.groupHeader
+                     << (c.title ? ", title" : "") << (c.reprint ? ", reprinted" : "")
+                     << (c.keep ? ", kept" : "") << (c.stretched ? ", stretched" : "") << ", "
+                     << c.columns << " columns, row " << c.overRoom << " past the room");
+        tables.clear();
+        Items({{"A", 2}, {"B", 1}, {"C", 3}});
+        Load("kept_tall.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetPaperHeight(c.paper);
+        page->SetColumns(c.columns);
+        page->SetColumnWidth(190.0 / c.columns);
+        Find<TpgwReportTitle>("Title")->SetVisible(c.title);
+        auto* pageHeader = Find<TpgwPageHeader>("PageHeader");
+        pageHeader->SetVisible(c.pageHeader > 0);
+        pageHeader->SetHeight(c.pageHeader);
+        auto* group = Find<TpgwGroupHeader>("Group");
+        group->SetHeight(c.groupHeader);
+        group->SetWidth(300);
+        group->SetStartNewPage(true);
+        group->SetResetPageNumbers(true);
+        group->SetReprintOnNewPage(c.reprint);
+        group->SetKeepTogether(c.keep);
+        auto* item = Find<TpgwMasterData>("Item");
+        item->SetWidth(300);
+        // Stretched, the row grows from a short design to reach its last memo.
+        item->SetStretched(c.stretched);
+        item->SetHeight(c.stretched ? 30 : row);
+        Find<TpgwView>("ItemFoot")->SetTop(row - 20);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+        // A group header printed once stays behind when its row finds more room on the next
+        // page (the page break ends the keep the header began).
+        auto content = [&](const std::string& name, int) {
+            return name == "Item" || name == "Title" || (name == "Group" && !c.reprint);
+        };
+        const bool whole =
+            row <= footerTop - c.pageHeader - (c.reprint || c.keep ? c.groupHeader : 0);
+        const RowsOutcome out =
+            RowsAndHeaders(footerTop, 190.0 / c.columns * pg01cm, content, whole, c.title);
+        EXPECT_EQ(out.faults, Lines{});
+        EXPECT_EQ(out.printed, "A1/end A1/A2/end A2/B1/end B1/C1/end C1/C2/end C2/C3/end C3");
+    }
+}
+
+// A kept inner group below an outer header that starts each page: the block moved on would meet
+// the same room below the reprinted outer header, so its row prints where it stands.
+TEST_F(EngineBands, KeptGroupWithNoMoreRoomAheadStaysBelowTheOuterHeader) {
+    const double footerTop = kA4Height;
+    for (bool reprint : {true, false})
+        for (int columns : {1, 2})
+            for (double over : {-0.5, 0.5, 20.0}) {
+                SCOPED_TRACE(testing::Message() << (reprint ? "reprinted, " : "") << columns
+                                                << " columns, row " << over << " past the room");
+                tables.clear();
+                std::vector<TTable::Row> rows;
+                for (auto [outer, group, count] :
+                     {std::tuple{"P", "A", 2}, {"Q", "B", 1}, {"R", "C", 2}})
+                    for (int i = 1; i <= count; ++i)
+                        rows.push_back({{"out", std::string(outer)},
+                                        {"grp", std::string(group)},
+                                        {"n", group + std::to_string(i)}});
+                Table("Items", rows);
+                Load("kept_groups.pg3");
+                auto* page = Find<TpgwReportPage>("Page1");
+                page->SetColumns(columns);
+                page->SetColumnWidth(190.0 / columns);
+                auto* outer = Find<TpgwGroupHeader>("Outer");
+                outer->SetStartNewPage(true);
+                outer->SetReprintOnNewPage(true);
+                outer->SetWidth(300);
+                auto* group = Find<TpgwGroupHeader>("Group");
+                group->SetReprintOnNewPage(reprint);
+                group->SetWidth(300);
+                for (const char* name : {"Note", "GroupFooter", "OuterFooter", "Summary"})
+                    Find<TpgwBand>(name)->SetVisible(false);
+                // Below the page header, outer and group headers of 30, 30 and 40.
+                const double row = footerTop - 100 + over;
+                auto* item = Find<TpgwMasterData>("Item");
+                item->SetHeight(row);
+                item->SetWidth(300);
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+                // Before anything printed no block is kept: the first group's header, printed
+                // once, stays behind when its row finds more room on the next page.
+                auto content = [&](const std::string& name, int page) {
+                    return name == "Item" || (name == "Group" && !reprint && page == 0);
+                };
+                const RowsOutcome out = RowsAndHeaders(footerTop, 190.0 / columns * pg01cm,
+                                                       content, false, false);
+                EXPECT_EQ(out.faults, Lines{});
+                EXPECT_EQ(out.printed, "A1/A2/B1/C1/C2");
+            }
 }
 
 TEST_F(EngineBands, LineTallerThanAPageEndsWithAnError) {
