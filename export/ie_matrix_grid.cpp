@@ -495,22 +495,38 @@ void TpgwIEMatrix::mergeFrameLines() {
     const auto drawsSide = [](const TpgwIEMStyle* neighbour, TpgwFrameType side,
                               const TpgwIEMStyle& own) {
         return neighbour && (neighbour->FrameSides & FrameSide(side)) &&
-               neighbour->FrameWidth == own.FrameWidth && neighbour->FrameColor == own.FrameColor;
+               neighbour->FrameWidth == own.FrameWidth && neighbour->FrameColor == own.FrameColor &&
+               neighbour->FrameStyle == own.FrameStyle;
+    };
+    // A side is left to the neighbours only where they draw all of it: a small framed box
+    // above a row-wide memo took the memo's whole top away.
+    const auto drawnBy = [&](const TpgwIEMObjectList& entry, int index, TpgwFrameType side) {
+        const bool top = side == ftTop;
+        if (top ? entry.Row == 0 : entry.Col == 0) return false;
+        const int count = top ? entry.ColSpan : entry.RowSpan;
+        for (int k = 0; k < count; ++k) {
+            const int neighbour = top ? gridCell(entry.Col + k, entry.Row - 1)
+                                      : gridCell(entry.Col - 1, entry.Row + k);
+            if (neighbour < 0 || neighbour == index ||
+                !drawsSide(entries_[static_cast<std::size_t>(neighbour)].Target->Style,
+                           top ? ftBottom : ftRight, *entry.Target->Style))
+                return false;
+        }
+        return true;
     };
     for (int y = 0; y < gridHeight_; ++y) {
         for (int x = 0; x < gridWidth_; ++x) {
             const int index = gridCell(x, y);
             if (index < 0) continue;
-            TpgwIEMObject& object = *entries_[static_cast<std::size_t>(index)].Target;
+            const TpgwIEMObjectList& entry = entries_[static_cast<std::size_t>(index)];
+            if (entry.Col != x || entry.Row != y) continue;
+            TpgwIEMObject& object = *entry.Target;
             const TpgwIEMStyle* style = object.Style;
             if (!style) continue;
             TpgwFrameTypes sides = style->FrameSides;
-            const int above = Cell(x, y - 1), left = Cell(x - 1, y);
-            if ((sides & FrameSide(ftTop)) && above >= 0 && above != index &&
-                drawsSide(ObjectById(above)->Style, ftBottom, *style))
+            if ((sides & FrameSide(ftTop)) && drawnBy(entry, index, ftTop))
                 sides &= static_cast<TpgwFrameTypes>(~FrameSide(ftTop));
-            if ((sides & FrameSide(ftLeft)) && left >= 0 && left != index &&
-                drawsSide(ObjectById(left)->Style, ftRight, *style))
+            if ((sides & FrameSide(ftLeft)) && drawnBy(entry, index, ftLeft))
                 sides &= static_cast<TpgwFrameTypes>(~FrameSide(ftLeft));
             if (sides != style->FrameSides)
                 setStyle(object, styleVariant(object.StyleIndex, sides, style->Color));

@@ -1091,28 +1091,40 @@ TEST_F(Matrix, ATransparentMemoTakesTheColourOfTheRectangleUnderIt) {
 }
 
 TEST_F(Matrix, MergedFramesDrawASharedLineOnce) {
+    // firstExtent: the first memo's width (below) or height (beside); the second is 50 by 20.
     struct Case {
         bool merge;
         TColor secondColor;
         bool below;
         TpgwFrameTypes secondSides;
+        double firstExtent = 0;
+        TpgwFrameStyle secondStyle = fsSolid;
     } cases[] = {
         {true, clBlack, true, ftAll & ~FrameSide(ftTop)},
         {true, clBlack, false, ftAll & ~FrameSide(ftLeft)},
         {true, kRed, true, ftAll},
         {false, clBlack, true, ftAll},
+        // A neighbour along part of the side draws that part alone: the rest is the memo's.
+        {true, clBlack, true, ftAll, 15},
+        {true, clBlack, false, ftAll, 8},
+        // A line of another style is no line of the memo's.
+        {true, clBlack, true, ftAll, 0, fsDouble},
+        {true, clBlack, false, ftAll, 0, fsDot},
     };
     for (const Case& c : cases) {
         SetUp();
         matrix->SetMergeFrames(c.merge);
-        TpgwMemoView* first = Memo(0, 0, 50, 20, "1");
+        TpgwMemoView* first = c.below ? Memo(0, 0, c.firstExtent ? c.firstExtent : 50, 20, "1")
+                                      : Memo(0, 0, 50, c.firstExtent ? c.firstExtent : 20, "1");
         TpgwMemoView* second = c.below ? Memo(0, 20, 50, 20, "2") : Memo(50, 0, 50, 20, "2");
         Frame(first, ftAll);
         Frame(second, ftAll, c.secondColor);
+        second->Frame()->SetStyle(c.secondStyle);
         Build({first, second});
         EXPECT_EQ(Object(0)->Style->FrameSides, ftAll);
         EXPECT_EQ(Object(1)->Style->FrameSides, c.secondSides)
-            << c.merge << " " << c.secondColor << " " << c.below;
+            << c.merge << " " << c.secondColor << " " << c.below << " " << c.firstExtent << " "
+            << c.secondStyle;
     }
 }
 

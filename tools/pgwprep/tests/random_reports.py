@@ -167,10 +167,15 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # and the ledger rules (34002); a framed memo's second line printed over its bottom frame, in
 # Chromium and Calc (34001); Chromium cuts the page footer's line at half its height (34026),
 # and draws a title's dashed frame half a pixel wide as a solid line under it alone (34018).
+# A row's dotted ledger rule runs through the row's taller memo, between its first and second
+# line, where no table draws a cell's border (34021: the readers keep it under the cells that
+# end there, under a fifth of it). Chromium lost a row-wide memo's top frame to the framed
+# turned memo over a corner of it, merged as one line (34020, mended). Not yet looked at: the
+# check boxes under a memo's X short of ink in every reader (CoveredBox: 34021, 34020, 34008),
+# words struck in Chromium (34035, 34020, 34008).
 # Not yet looked at: a long memo's bottom frame missing on its later pages in Writer and Calc
-# (34015), Calc's top frame of a memo under another (34035), Chromium's top frame of a fixed
-# memo (34020), the dotted ledger rules under rows in every reader (34021), the right sides of
-# the right-hand subreport's memos in Chromium (34008).
+# (34015), Calc's top frame of a memo under another (34035), the right sides of the right-hand
+# subreport's memos in Chromium (34008).
 OPEN = [34002, 34001, 34026, 34018, 34015, 34035, 34020, 34021, 34008]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
