@@ -671,6 +671,9 @@ void TpgwEngine::showColumnFooter() {
     TpgwBand* footer = page_->FirstBandOfClass(TpgwColumnFooter::StaticClass());
     if (!footer) return;
     double y = CurY();
+    // Room left empty below a table shorter than its box may run past the column's foot: the
+    // footer stays at the foot, above the page footer.
+    if (!page_->EndlessHeight()) y = std::min(y, PageHeight() - FooterHeight());
     // The foot of the band whose subreports run beside it, unless its kept block was just cut
     // from the column to move on.
     const bool bandCut = keepActive_ && sideBlock_ != 0 && sideBlock_ == keepSerial_;

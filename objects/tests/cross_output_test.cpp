@@ -1278,13 +1278,16 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
     // it come records, a summary with a total, a note and a chart-sized box, a column footer and
     // a page footer. Every strip prints once, in the order asked; what follows the table lies
     // on its last strip's page below it or later; nothing lies over another band's objects,
-    // and no piece of a table in its own band or record lies below its column's footer.
+    // and no piece of a table in its own band or record lies below its column's footer. A box
+    // taller than the table's last strip leaves room empty below it that runs past the column's
+    // foot: the column footer stays at the foot, above the page footer.
     struct Case {
         double width, height;
         int rows, columns, rowStrips, columnStrips;
         bool down, repeat, inSummary;
         int pageColumns = 1;
         bool nextCross = false;
+        double box = 0; // the table's height in the summary, 0 for its cells' own
     };
     // 120 mm across holds the row header and 7 columns, then 8 (9 without the row header):
     // 12 columns take 2 strips, 18 take 3. 100 mm down holds 13 rows below the record, then
@@ -1306,13 +1309,19 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
         {120, 100, 20, 12, 2, 2, false, true, false, 1, true},
         {120, 100, 20, 12, 2, 2, true, true, false, 1, true},
         {120, 297, 6, 18, 1, 3, false, true, true, 1, true},
+        {120, 100, 20, 12, 2, 2, false, true, true, 2, false, 300},
+        {120, 100, 20, 18, 2, 3, true, true, true, 2, false, 280},
+        {120, 80, 25, 12, 3, 2, false, true, true, 2, false, 250},
+        {150, 100, 20, 12, 2, 2, false, false, true, 2, false, 320},
+        {120, 100, 20, 12, 2, 2, false, true, true, 1, false, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Num(c.width) + "x" + Num(c.height) + ", " + std::to_string(c.rows) + "x" +
                      std::to_string(c.columns) + (c.down ? ", down then across" : ", across") +
                      (c.repeat ? "" : ", headers once") + (c.inSummary ? ", in the summary" : "") +
                      ", " + std::to_string(c.pageColumns) + " page columns" +
-                     (c.nextCross ? ", a table beside" : ""));
+                     (c.nextCross ? ", a table beside" : "") +
+                     (c.box > 0 ? ", in a box " + Num(c.box) + " tall" : ""));
         TearDown();
         SetUp();
         page = NewPage(c.width, c.height);
@@ -1321,7 +1330,9 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
         Text(NewBand<TpgwColumnFooter>(page, "ColumnFooter", 800, 18), "ColumnFootMemo", "cf")
             ->SetHeight(18);
         Text(NewBand(page, "Before", 0, 30), "BeforeMemo", "before");
-        auto* summary = NewBand<TpgwReportSummary>(page, "Summary", 600, c.inSummary ? 230 : 200);
+        const double below = c.box > 0 ? 20 + c.box + 5 : c.inSummary ? 45 : 0;
+        auto* summary =
+            NewBand<TpgwReportSummary>(page, "Summary", 600, c.inSummary ? below + 200 : 200);
         TpgwBand* holder = summary;
         if (!c.inSummary) {
             holder = NewBand(page, "Band1", 100, 20);
@@ -1331,10 +1342,10 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
         } else {
             Text(summary, "Caption", "caption");
         }
-        const double below = c.inSummary ? 45 : 0;
         Text(summary, "Total", "total")->SetTop(below);
         Text(summary, "Note", "note")->SetTop(below + 25);
-        Text(summary, "Chart", "chart")->SetBounds(0, below + 50, 300, 150);
+        // Narrower, the summary's rest fits a later page column and moves on to it.
+        Text(summary, "Chart", "chart")->SetBounds(0, below + 50, c.box > 0 ? 150 : 300, 150);
         std::vector<std::string> sql{"create table grid (r TEXT, c INTEGER, amount INTEGER)"};
         for (int r = 1; r <= c.rows; ++r)
             for (int k = 1; k <= c.columns; ++k)
@@ -1357,6 +1368,7 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
         cross = table("Cross1", "c");
         cross->SetDownThenAcross(c.down);
         cross->SetRepeatHeaders(c.repeat);
+        if (c.box > 0) cross->SetHeight(c.box);
         if (c.nextCross) {
             // The grand total alone, in a cell no taller than a row: the first table ends
             // later, on a page it ended already.
@@ -1375,13 +1387,14 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
         };
         std::vector<Strip> strips;
         std::set<std::pair<int, int>> cells;
-        std::vector<double> tableBottom(PageCount(), -HUGE_VAL);
+        std::vector<double> tableBottom(PageCount(), -HUGE_VAL), tableRight(PageCount(), -HUGE_VAL);
         for (int i = 0; i < PageCount(); ++i) {
             std::set<int> rows, columns;
             int count = 0;
             for (const Placed& p : PlacedOn(i)) {
                 if (p.of != "table") continue;
                 tableBottom[i] = std::max(tableBottom[i], p.bottom);
+                tableRight[i] = std::max(tableRight[i], p.right);
                 const int value = std::atoi(p.text.c_str());
                 if (value < 100 || value % 100 < 1 || value % 100 > c.columns ||
                     value / 100 > c.rows)
@@ -1427,8 +1440,15 @@ TEST_F(CrossOutput, WhatFollowsATableLargerThanAPagePrintsAfterItsLastStrip) {
                 if (p.name == "AfterMemo" || p.name == "Total" || p.name == "Note" ||
                     p.name == "Chart") {
                     EXPECT_GE(i, last) << p.name << " before the table's last strip";
-                    if (i == last) EXPECT_GE(p.top, tableBottom[i] - 0.01) << p.name;
+                    // Below it, or beside it in a later page column.
+                    if (i == last)
+                        EXPECT_TRUE(p.top >= tableBottom[i] - 0.01 ||
+                                    p.left >= tableRight[i] - 0.01)
+                            << p.name << " at " << p.left << "," << p.top;
                 }
+                if (p.name == "ColumnFootMemo")
+                    for (const Placed& o : boxes)
+                        if (o.name == "FooterMemo") EXPECT_LE(p.bottom, o.top + 0.01) << p.top;
                 // The summary follows the column footer on the last page.
                 if (p.name != "ColumnFootMemo" || c.inSummary) continue;
                 for (const Placed& o : boxes)

@@ -143,11 +143,13 @@ import pdf_look  # noqa: E402
 # "阳性率 Rate：62.5%": 11054, 11038). A cross-tab in a band of its own, wider than a page,
 # went on after its strips on the page of its last row strip's first column strip: the summary
 # printed between the strips, and the column footer printed there already lay over it (13131,
-# 13189).
+# 13189). A summary's cross-tab of many rows on pages of two columns, in a box taller than its
+# last strip: the box's room below the strip ran past the column's foot, and the column footer
+# printed there when the summary's rest moved on, over the page footer (37044).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
         8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
-        10641, 9475, 9497, 10809, 9499, 11000, 11015, 11038, 11054, 13131, 13189]
+        10641, 9475, 9497, 10809, 9499, 11000, 11015, 11038, 11054, 13131, 13189, 37044]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
