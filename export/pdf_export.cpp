@@ -1001,6 +1001,22 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
                    pdfX(view.AbsLeft() + view.Width()), pdfY(view.AbsTop() + view.Height()));
         return;
     }
+    const int offsetX = a - Nearest(left * f), offsetY = -Nearest(top * f);
+    if (isShape) {
+        // The outline reaches the rounded right and bottom the view computes, a pixel past
+        // f * w when the fractions of left and width round apart: the bitmap grows by that
+        // pixel, at the same scale, so the tip is not cut.
+        const int right = RoundToPixel(offsetX + f * (left + w));
+        const int bottom = RoundToPixel(offsetY + f * (top + h));
+        if (right >= width) {
+            w *= (right + 1.0) / width;
+            width = right + 1;
+        }
+        if (bottom >= height) {
+            h *= (bottom + 1.0) / height;
+            height = bottom + 1;
+        }
+    }
     const std::string placed = Num(w * 0.75) + " 0 0 " + Num(h * 0.75) + " " + Num(pdfX(left)) +
                                " " + Num(pdfY(top + h)) + " cm";
 
@@ -1019,11 +1035,11 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
             name = pageImage(known);
         } else {
             TBitmap bitmap(width, height, pf24bit);
-            view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+            view.Draw(bitmap.Canvas(), f, f, offsetX, offsetY);
             TBitmap onBlack(width, height, pf24bit);
             onBlack.Canvas().Brush().SetColor(clBlack);
             onBlack.Canvas().FillRect(TRect{0, 0, width, height});
-            view.Draw(onBlack.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+            view.Draw(onBlack.Canvas(), f, f, offsetX, offsetY);
             name = writeSeeThroughImage(bitmap, onBlack);
             known = std::stoi(name.substr(3));
         }
@@ -1039,7 +1055,7 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     }
 
     TBitmap bitmap(width, height, pf24bit);
-    view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+    view.Draw(bitmap.Canvas(), f, f, offsetX, offsetY);
     const bool vector =
         dynamic_cast<TpgwCustomLineView*>(&view) || dynamic_cast<TpgwShapeView*>(&view);
     TJPEGImage jpeg;

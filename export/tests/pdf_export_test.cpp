@@ -28,6 +28,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/graphics/jpeg_image.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
@@ -1238,6 +1239,119 @@ TEST_F(PdfExports, ShapeOutlinesAreAsHeavyAsOnTheScreen) {
         ASSERT_GT(glass, 50);
         EXPECT_NEAR(paper / glass, 1.0, 0.2) << paper << " against " << glass;
     }
+}
+
+// A shape drawn as a bitmap keeps the right and bottom tips of its outline whatever the
+// fractions of its place and size.
+TEST_F(PdfExports, ShapeBitmapsKeepTheirRightAndBottomTips) {
+    const std::vector<TpgwShapeKind> kinds = {skEllipse, skRoundRectangle, skDiamond, skTriangle};
+    const std::vector<double> sizes = {0.02, 0.3, 0.49, 0.5, 0.51, 0.98};
+    const std::vector<double> places = {0, 0.25, 0.5, 0.75};
+    const std::vector<double> pens = {0.5, 1, 2};
+    struct Case {
+        TpgwShapeKind kind;
+        double left, top, width, height, pen;
+    };
+    std::vector<std::vector<Case>> onPages;
+    for (TpgwShapeKind kind : kinds) {
+        TpgwReportPage* page = Page();
+        std::vector<Case>& cases = onPages.emplace_back();
+        for (double pen : pens)
+            for (std::size_t i = 0; i < sizes.size(); ++i)
+                for (std::size_t j = 0; j < places.size(); ++j) {
+                    const std::size_t n = cases.size();
+                    const Case c{kind,
+                                 10 + 130 * static_cast<double>(n % 6) + places[j],
+                                 10 + 90 * static_cast<double>(n / 6) + places[(j + 1) % 4],
+                                 100 + sizes[i],
+                                 40 + sizes[(i + j) % sizes.size()],
+                                 pen};
+                    auto* shape = new TpgwShapeView(page);
+                    shape->SetParent(page);
+                    shape->SetBounds(c.left, c.top, c.width, c.height);
+                    shape->SetShape(kind);
+                    shape->Frame()->SetWidth(pen);
+                    cases.push_back(c);
+                }
+    }
+    filter->SetCompressed(false);
+    const std::string pdf = Export();
+    int failed = 0;
+    for (std::size_t p = 0; p < onPages.size(); ++p) {
+        const std::string content = PageContent(pdf, static_cast<int>(p));
+        std::size_t at = 0;
+        for (const Case& c : onPages[p]) {
+            SCOPED_TRACE(::testing::Message()
+                         << "shape " << int(c.kind) << " at " << c.left << "," << c.top << " size "
+                         << c.width << "x" << c.height << " pen " << c.pen);
+            const std::size_t begin = content.find("ID\r\n", at);
+            ASSERT_NE(begin, std::string::npos);
+            const std::size_t end = content.find("\xFF\xD9\r\nEI\r\n", begin);
+            ASSERT_NE(end, std::string::npos);
+            at = end;
+            TJPEGImage jpeg;
+            jpeg.LoadFromBytes(
+                std::span(reinterpret_cast<const std::uint8_t*>(content.data()) + begin + 4,
+                          end + 2 - begin - 4));
+            const TBitmap& bitmap = jpeg.Bitmap();
+            const auto dark = [&](int x, int y) {
+                const std::uint32_t px = bitmap.ScanLine(y)[x];
+                return ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF) < 300;
+            };
+            // The ink of the outermost inked column (row) on a side: its first and last pixel.
+            const auto column = [&](bool fromRight) {
+                for (int i = 0; i < bitmap.Width(); ++i) {
+                    const int x = fromRight ? bitmap.Width() - 1 - i : i;
+                    int first = -1, last = -1;
+                    for (int y = 0; y < bitmap.Height(); ++y)
+                        if (dark(x, y)) {
+                            if (first < 0) first = y;
+                            last = y;
+                        }
+                    if (first >= 0) return std::array<int, 3>{x, first, last};
+                }
+                return std::array<int, 3>{-1, -1, -1};
+            };
+            const auto row = [&](bool fromBottom) {
+                for (int i = 0; i < bitmap.Height(); ++i) {
+                    const int y = fromBottom ? bitmap.Height() - 1 - i : i;
+                    int first = -1, last = -1;
+                    for (int x = 0; x < bitmap.Width(); ++x)
+                        if (dark(x, y)) {
+                            if (first < 0) first = x;
+                            last = x;
+                        }
+                    if (first >= 0) return std::array<int, 3>{y, first, last};
+                }
+                return std::array<int, 3>{-1, -1, -1};
+            };
+            // A tip holds the middle of the opposite extreme, or is inked as that extreme
+            // where a flat ellipse's end is drawn as two dots; a triangle's base holds its apex.
+            const auto top = row(false), bottom = row(true);
+            ASSERT_GE(top[0], 0) << "no outline";
+            const bool bottomTip =
+                dark((top[1] + top[2]) / 2, bottom[0]) ||
+                dark((top[1] + top[2] + 1) / 2, bottom[0]) ||
+                (c.kind != skTriangle && bottom[1] == top[1] && bottom[2] == top[2]);
+            EXPECT_TRUE(bottomTip)
+                << "bottom tip lost: row " << bottom[0] << " of " << bitmap.Height() << ", inked "
+                << bottom[1] << ".." << bottom[2] << " against " << top[1] << ".." << top[2];
+            bool rightTip = true;
+            // A triangle's right extreme is the corner of its base, alike whether cut or not.
+            if (c.kind != skTriangle) {
+                const auto left = column(false), right = column(true);
+                rightTip = dark(right[0], (left[1] + left[2]) / 2) ||
+                           dark(right[0], (left[1] + left[2] + 1) / 2) ||
+                           (right[1] == left[1] && right[2] == left[2]);
+                EXPECT_TRUE(rightTip) << "right tip lost: column " << right[0] << " of "
+                                      << bitmap.Width() << ", inked " << right[1] << ".."
+                                      << right[2] << " against " << left[1] << ".." << left[2];
+            }
+            if (!bottomTip || !rightTip) ++failed;
+        }
+        EXPECT_EQ(content.find("ID\r\n", at), std::string::npos) << "a bitmap more than shapes";
+    }
+    EXPECT_EQ(failed, 0) << "of " << kinds.size() * pens.size() * sizes.size() * places.size();
 }
 
 TEST_F(PdfExports, EmbeddedFontsPutTheWholeFaceInTheFile) {
