@@ -1001,22 +1001,11 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
                    pdfX(view.AbsLeft() + view.Width()), pdfY(view.AbsTop() + view.Height()));
         return;
     }
-    const int offsetX = a - Nearest(left * f), offsetY = -Nearest(top * f);
-    if (isShape) {
-        // The outline reaches the rounded right and bottom the view computes, a pixel past
-        // f * w when the fractions of left and width round apart: the bitmap grows by that
-        // pixel, at the same scale, so the tip is not cut.
-        const int right = RoundToPixel(offsetX + f * (left + w));
-        const int bottom = RoundToPixel(offsetY + f * (top + h));
-        if (right >= width) {
-            w *= (right + 1.0) / width;
-            width = right + 1;
-        }
-        if (bottom >= height) {
-            h *= (bottom + 1.0) / height;
-            height = bottom + 1;
-        }
-    }
+    double offsetX = a - Nearest(left * f), offsetY = -Nearest(top * f);
+    // A shape is drawn from its exact place: rounded from a whole pixel, its right and bottom
+    // fall a pixel past the bitmap where left's fraction rounds up and the width's down, and
+    // the outline's tip is cut.
+    if (isShape) offsetX = a - left * f, offsetY = -top * f;
     const std::string placed = Num(w * 0.75) + " 0 0 " + Num(h * 0.75) + " " + Num(pdfX(left)) +
                                " " + Num(pdfY(top + h)) + " cm";
 
