@@ -42,6 +42,23 @@ protected:
                                        band->Left() + memo->Left()));
         return lines;
     }
+    // The rows' memo texts on all pages in order, joined by '/', every band but the page footer
+    // ending above footerTop; firstPage, where given, gets the page of the first.
+    std::string ItemMemosAbove(double footerTop, int* firstPage = nullptr) {
+        std::string printed;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || band->Name() == "PageFooter") continue;
+                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
+                    << band->Name() << " on page " << i + 1;
+                if (auto* part = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("ItemMemo"))) {
+                    if (printed.empty() && firstPage) *firstPage = i + 1;
+                    printed += (printed.empty() ? "" : "/") + MemoText(*part);
+                }
+            }
+        return printed;
+    }
     // What the pages of rows about as tall as the room below their headers show: the memos of rows
     // in order, and as faults the columns holding no band that content names (headers alone) and
     // rows (told by their last two letters) split over pages where whole says they fit, but for
@@ -1155,20 +1172,8 @@ TEST_F(EngineBands, KeptGroupWithARowTallerThanAPageSplitsItWhole) {
         Find<TpgwView>("ItemFoot")->SetVisible(false);
         ASSERT_TRUE(Prepare()) << report->Errors().Text();
         EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
-        std::string printed;
         int firstLineAt = 0;
-        for (int i = 0; i < PageCount(); ++i)
-            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
-                auto* band = dynamic_cast<TpgwBand*>(object);
-                if (!band || band->Name() == "PageFooter") continue;
-                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
-                    << band->Name() << " on page " << i + 1;
-                if (auto* part = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("ItemMemo"))) {
-                    if (printed.empty()) firstLineAt = i + 1;
-                    printed += (printed.empty() ? "" : "/") + MemoText(*part);
-                }
-            }
-        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(ItemMemosAbove(footerTop, &firstLineAt), expected);
         EXPECT_EQ(firstLineAt, 1) << "the block moved on leaving the title alone on page 1";
     }
 }
@@ -1209,17 +1214,7 @@ TEST_F(EngineBands, RowsGoOnFromColumnsBegunWithoutRoomForALine) {
         Find<TpgwMemoView>("ItemMemo")->SetStretchMode(smActualHeight);
         Find<TpgwView>("ItemFoot")->SetVisible(false);
         EXPECT_TRUE(Prepare()) << report->Errors().Text();
-        std::string printed;
-        for (int i = 0; i < PageCount(); ++i)
-            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
-                auto* band = dynamic_cast<TpgwBand*>(object);
-                if (!band || band->Name() == "PageFooter") continue;
-                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
-                    << band->Name() << " on page " << i + 1;
-                if (auto* part = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("ItemMemo")))
-                    printed += (printed.empty() ? "" : "/") + MemoText(*part);
-            }
-        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(ItemMemosAbove(footerTop), expected);
     }
 }
 

@@ -1298,33 +1298,25 @@ TEST_F(PdfExports, ShapeBitmapsKeepTheirRightAndBottomTips) {
                 const std::uint32_t px = bitmap.ScanLine(y)[x];
                 return ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF) < 300;
             };
-            // The ink of the outermost inked column (row) on a side: its first and last pixel.
-            const auto column = [&](bool fromRight) {
-                for (int i = 0; i < bitmap.Width(); ++i) {
-                    const int x = fromRight ? bitmap.Width() - 1 - i : i;
+            // The outermost inked column (or row) from one side: where it is, and its first and
+            // last inked pixel.
+            const auto outermost = [&](bool columns, bool fromEnd) {
+                const int count = columns ? bitmap.Width() : bitmap.Height();
+                const int across = columns ? bitmap.Height() : bitmap.Width();
+                for (int i = 0; i < count; ++i) {
+                    const int at = fromEnd ? count - 1 - i : i;
                     int first = -1, last = -1;
-                    for (int y = 0; y < bitmap.Height(); ++y)
-                        if (dark(x, y)) {
-                            if (first < 0) first = y;
-                            last = y;
+                    for (int j = 0; j < across; ++j)
+                        if (columns ? dark(at, j) : dark(j, at)) {
+                            if (first < 0) first = j;
+                            last = j;
                         }
-                    if (first >= 0) return std::array<int, 3>{x, first, last};
+                    if (first >= 0) return std::array<int, 3>{at, first, last};
                 }
                 return std::array<int, 3>{-1, -1, -1};
             };
-            const auto row = [&](bool fromBottom) {
-                for (int i = 0; i < bitmap.Height(); ++i) {
-                    const int y = fromBottom ? bitmap.Height() - 1 - i : i;
-                    int first = -1, last = -1;
-                    for (int x = 0; x < bitmap.Width(); ++x)
-                        if (dark(x, y)) {
-                            if (first < 0) first = x;
-                            last = x;
-                        }
-                    if (first >= 0) return std::array<int, 3>{y, first, last};
-                }
-                return std::array<int, 3>{-1, -1, -1};
-            };
+            const auto column = [&](bool fromRight) { return outermost(true, fromRight); };
+            const auto row = [&](bool fromBottom) { return outermost(false, fromBottom); };
             // A tip holds the middle of the opposite extreme, or is inked as that extreme
             // where a flat ellipse's end is drawn as two dots; a triangle's base holds its apex.
             const auto top = row(false), bottom = row(true);
