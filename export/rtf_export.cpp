@@ -182,8 +182,8 @@ bool readControlWord(std::string_view t, std::size_t at, ControlWord& w) {
 
 bool isDestination(std::string_view name);
 
-// Drops the words a table cell cannot take (paragraph resets and spacing, language, cell
-// patterns) and renumbers font and colour references to the document's tables, as whole
+// Drops the words a table cell cannot take (paragraph resets, kept as the settings they reset,
+// spacing, language, cell patterns) and renumbers font and colour references to the document's tables, as whole
 // control words. A font's word is followed by its CJK face's, as in the memos' cells: a reader
 // draws the Chinese of a run in the associated face, not in the run's own.
 // Our layout keeps a run of blanks as it stands, where Writer widens each blank that follows
@@ -238,8 +238,18 @@ std::string rewriteBody(std::string_view t, const std::map<long long, int>& font
             continue;
         }
         if (started && isDestination(w.Name)) destination.back() = true;
-        if (w.Name == "pard" || w.Name == "lang" || w.Name == "sa" || w.Name == "sb" ||
-            w.Name == "cbpat" || w.Name == "cfpat") {
+        if (w.Name == "pard") {
+            // What a paragraph reset undoes but the cell's place in the table: without it a
+            // paragraph kept the one before's indents and the cell's exact line height, and
+            // lines in a larger face printed over each other.
+            out += "\\li0\\ri0\\fi0\\sl0\\slmult0";
+            i = w.Delimited;
+            openWord = true;
+            afterBlank = false;
+            continue;
+        }
+        if (w.Name == "lang" || w.Name == "sa" || w.Name == "sb" || w.Name == "cbpat" ||
+            w.Name == "cfpat") {
             i = w.Delimited;
             continue;
         }

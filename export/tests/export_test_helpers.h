@@ -84,18 +84,19 @@ inline const std::vector<BlankRow>& BlankRows() {
 }
 
 struct WordBox {
-    double Left = 0, Right = 0;
+    double Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
 
 // The words of a PDF as poppler reads them, by text (the last of equal words).
 inline std::map<std::string, WordBox> PdfWordBoxes(const std::string& pdf) {
     const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
     static const std::regex box(
-        R"re(xMin="(-?[\d.]+)" yMin="-?[\d.]+" xMax="(-?[\d.]+)"[^>]*>([^<]*)<)re");
+        R"re(xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)" yMax="(-?[\d.]+)"[^>]*>([^<]*)<)re");
     std::map<std::string, WordBox> boxes;
     for (auto it = std::sregex_iterator(words.begin(), words.end(), box);
          it != std::sregex_iterator(); ++it)
-        boxes[(*it)[3]] = {std::stod((*it)[1]), std::stod((*it)[2])};
+        boxes[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[3]), std::stod((*it)[2]),
+                           std::stod((*it)[4])};
     return boxes;
 }
 

@@ -1960,6 +1960,66 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
     }
 }
 
+// Rich text's paragraphs in Writer as each one's own settings make them, not the cell's: in a
+// larger face than the view's each line below the one before, and a paragraph after an
+// indented one at the margin.
+TEST_F(RtfExports, LibreOfficeSetsRichParagraphsOnTheirOwnSettings) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Paragraph {
+        const char* words;
+        int halfPoints;
+        int indent; // twips
+    };
+    const std::vector<std::vector<Paragraph>> cases = {
+        {{"Aone", 20, 0}, {"Btwo", 28, 0}, {"Cthree", 40, 0}, {"Dfour", 20, 0}},
+        {{"Aone", 18, 720}, {"Btwo", 56, 0}, {"Cthree", 24, 360}, {"Dfour", 32, 0}},
+        {{"Aone", 48, 0}, {"Btwo", 48, 1440}, {"Cthree", 16, 0}, {"Dfour", 36, 0}},
+    };
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        auto* rich = new TpgwRichView(page);
+        rich->SetParent(page);
+        rich->SetBounds(40, 80, 500, 300);
+        std::string body = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+                           "\\viewkind4\\uc1";
+        for (const Paragraph& p : cases[k])
+            body += "\\pard" + (p.indent ? "\\li" + std::to_string(p.indent) : std::string()) +
+                    "\\f0\\fs" + std::to_string(p.halfPoints) + " " + p.words + "\\par\r\n";
+        rich->Rtf = body + "}\r\n";
+        const std::string stem = "paragraphs" + std::to_string(k);
+        TempDir::WriteAll(dir / (stem + ".rtf"), Export());
+        names += " " + stem + ".rtf";
+    }
+    const auto [status, log] = WriterPrints(dir, names);
+    ASSERT_EQ(status, 0) << log;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::map<std::string, WordBox> boxes =
+            PdfWordBoxes(dir / ("paragraphs" + std::to_string(k) + ".pdf"));
+        const Paragraph* above = nullptr;
+        for (const Paragraph& p : cases[k]) {
+            SCOPED_TRACE(p.words);
+            ASSERT_TRUE(boxes.contains(p.words));
+            if (!above) {
+                above = &p;
+                continue;
+            }
+            const WordBox& up = boxes.at(above->words);
+            const WordBox& box = boxes.at(p.words);
+            // A face's box reaches past its line (its whole design box): a line may start in
+            // the lower part of the box above, not over its letters.
+            EXPECT_GE(box.Top, up.Top + 0.6 * (up.Bottom - up.Top)) << "over the line above";
+            EXPECT_NEAR(box.Left - up.Left, (p.indent - above->indent) / 20.0, 2.0);
+            above = &p;
+        }
+    }
+}
+
 // Memos our layout wraps, in narrow page columns: at a face's pixel height between two half
 // points Writer's text is a little larger than ours and broke words a character early ("ledge"
 // for "ledger"), and it never starts a line with a Chinese comma, pulling the character before

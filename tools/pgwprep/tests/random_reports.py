@@ -42,8 +42,9 @@ reader drops, cuts or prints on another page is missed. With --readers each expo
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
 numbers, and its ink against ours (shapes, pictures, charts and check boxes kept, words whole
 and in their colour), no line printed twice, the words' faces and colours as ours; and
-(reader_frames) each memo's sides with the ink of ours, each word as tall as ours and struck
-only where ours is, each run of blanks beside a CJK character as wide.
+(reader_frames) each memo's sides with the ink of ours, each word as tall as ours, struck only
+where ours is and over no other word that ours sets apart, each run of blanks beside a CJK
+character as wide.
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
                     [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]

@@ -7,7 +7,9 @@
                  where ours has none, fails.
   check_halves   each word's upper and lower half keep the share of its ink ours gives them (a
                  line cut at half its height fails), and no line is drawn through a word's
-                 middle that ours does not draw (a strike).
+                 middle that ours does not draw (a strike); no word is set over another that
+                 ours sets apart or draws in a picture (lines of rich text closer than their
+                 faces).
   check_cjk_blanks
                  a run of blanks beside a CJK character keeps its width, measured between the
                  characters around it as PyMuPDF reads them.
@@ -258,26 +260,26 @@ MIN_WORD = 20  # ours' ink for a word to be compared
 MIN_ROWS = 6  # ours' ink height in pixels for a word to be compared
 
 
-def strikes(doc, i, words):
-    """The words (name -> box) a line runs through the middle of on page i of doc: a drawn
-    line or thin rectangle crossing most of the word where a strike runs."""
+def strikes(doc, i, words, band=(0.3, 0.55)):
+    """The words (name -> box) a line runs through the middle of on page i of doc: a dark line
+    or thin rectangle crossing most of the word within band (of the word's box, from its top)."""
     thin = []
     for d in doc[i].get_drawings():
         for item in d["items"]:
             if item[0] == "l":
                 a, b = item[1], item[2]
-                if abs(a.y - b.y) < 0.5:
+                if abs(a.y - b.y) < 0.5 and dark(d.get("color")):
                     thin.append((min(a.x, b.x), a.y - 0.3, max(a.x, b.x), a.y + 0.3))
             elif item[0] == "re":
                 r = item[1]
-                if r.height < 2 and r.width > 0:
+                # A cell's pale background between two rules is no line through its words.
+                if r.height < 2 and r.width > 0 and (dark(d.get("fill")) or
+                                                     dark(d.get("color"))):
                     thin.append((r.x0, r.y0, r.x1, r.y1))
     out = set()
     for name, (l, t, r, b) in words.items():
         h = b - t
-        # A strike runs about half the x-height above the baseline: in a word's box (ascent to
-        # descent) within its third to its middle, a border under a CJK line lower.
-        lo, hi = t + 0.3 * h, t + 0.55 * h
+        lo, hi = t + band[0] * h, t + band[1] * h
         for x0, y0, x1, y1 in thin:
             if y1 - y0 < h / 4 and lo <= (y0 + y1) / 2 <= hi and \
                     min(x1, r) - max(x0, l) >= 0.6 * (r - l):
@@ -286,8 +288,53 @@ def strikes(doc, i, words):
     return out
 
 
+def dark(color):
+    """Whether a drawing's colour (RGB 0-1, None where it draws none) is dark enough to read
+    as a line."""
+    return bool(color) and 1 - (0.299 * color[0] + 0.587 * color[1] + 0.114 * color[2]) >= 0.25
+
+
+# A reader's strike runs about half the x-height above the baseline: in a word's box (ascent to
+# descent) within its third to its middle, a border under a CJK line lower. Ours sets the strike
+# of a line mixing faces by the line's face, lower in a Latin word's box (up to 0.62 seen);
+# its underline lies under the baseline (0.85 and more).
+OURS_STRIKE = (0.2, 0.75)
+
+
+def covered(a, b):
+    """The share of the smaller of two boxes the other covers."""
+    w, h = min(a[2], b[2]) - max(a[0], b[0]), min(a[3], b[3]) - max(a[1], b[1])
+    least = min((a[2] - a[0]) * (a[3] - a[1]), (b[2] - b[0]) * (b[3] - b[1]))
+    return w * h / least if w > 0 and h > 0 and least > 0 else 0.0
+
+
+# A reader's word over another (lines of a paragraph set closer than their faces): the share of
+# the smaller word's box covered where ours covers at most OURS_OVER of it. A face's box reaches
+# past its line, a little into the next.
+OVER, OURS_OVER = 0.3, 0.1
+
+
+def overlaps(mine, yours):
+    """The pairs of words (each once on the page in both) a reader's page sets over each other
+    and ours does not; words ours draws in a picture (rich text) too."""
+    unique = sorted(((boxes[0], w) for w, boxes in yours.items()
+                     if len(boxes) == 1 and len(w) >= 2 and len(mine.get(w, ())) in (0, 1)),
+                    key=lambda x: x[0][1])
+    out = []
+    for k, (a, v) in enumerate(unique):
+        for b, w in unique[k + 1:]:
+            if b[1] >= a[3]:
+                break
+            if covered(a, b) <= OVER:
+                continue
+            known = (v in mine) + (w in mine)
+            if known == 0 or (known == 2 and covered(mine[v][0], mine[w][0]) < OURS_OVER):
+                out.append(tuple(sorted((v, w))))
+    return sorted(out)
+
+
 def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=None):
-    """readers halves, readers strikes (see the module's text)."""
+    """readers halves, readers strikes, readers overlap (see the module's text)."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
     ours = ours_ink or Ink(ours_pdf)
     mine_pages = ours_words or words_of(ours.doc)
@@ -297,7 +344,7 @@ def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=Non
             continue
         theirs = Ink(pdf)
         yours_pages = words_of(theirs.doc)
-        cut, struck = [], []
+        cut, struck, over = [], [], []
         for i in range(min(len(ours), len(theirs), len(mine_pages), len(yours_pages))):
             mine, yours = mine_pages[i], yours_pages[i]
             pairs = {w: (boxes[0], yours[w][0]) for w, boxes in mine.items()
@@ -319,11 +366,14 @@ def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=Non
                          b[3] - b[1]))
                 if got_rows < FINE_MIN_HEIGHT * rows:
                     cut.append(f"page {i + 1}: '{w}' {got_rows} of {rows} rows high")
-            had = strikes(ours.doc, i, {w: a for w, (a, _) in pairs.items()})
+            over += [f"page {i + 1}: '{a}' and '{b}'" for a, b in overlaps(mine, yours)]
+            had = strikes(ours.doc, i, {w: a for w, (a, _) in pairs.items()}, OURS_STRIKE)
             struck += [f"page {i + 1}: '{w}'" for w in sorted(
                 strikes(theirs.doc, i, {w: b for w, (_, b) in pairs.items()}) - had)]
-        for name, bad in (("readers halves", cut), ("readers strikes", struck)):
-            result.check(fmt, name, not bad, "each word as tall as ours, none struck",
+        for name, bad in (("readers halves", cut), ("readers strikes", struck),
+                          ("readers overlap", over)):
+            result.check(fmt, name, not bad, "each word as tall as ours, none struck or over "
+                         "another",
                          "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6
                                                else "") or "the same")
 

@@ -26,7 +26,7 @@ def pdf(folder, name, draw):
 
 
 def framed(sides="ltrb", width=1.0, shift=0.0, bar=None, text="Sample words here",
-           clip=None, strike=False, blanks=" "):
+           clip=None, strike=None, blanks=" ", line_fill=(0, 0, 0)):
     def draw(page):
         l, t, r, b = (v + shift for v in BOX)
         lines = {"l": ((l, t), (l, b)), "r": ((r, t), (r, b)), "t": ((l, t), (r, t)),
@@ -43,9 +43,11 @@ def framed(sides="ltrb", width=1.0, shift=0.0, bar=None, text="Sample words here
             page.draw_rect(fitz.Rect(l + 1, t + 24, r - 1, t + 40), color=None, fill=(1, 1, 1))
         else:
             page.insert_text((l + 6, t + 30), text, fontsize=14)
-        if strike:
-            page.draw_rect(fitz.Rect(l + 6, t + 24.5, l + 120, t + 25.5), color=None,
-                           fill=(0, 0, 0))
+        if strike is not None:
+            # A line a point thick, strike points above the baseline (under it: an underline).
+            y = t + 30 - strike
+            page.draw_rect(fitz.Rect(l + 6, y - 0.5, l + 120, y + 0.5), color=None,
+                           fill=line_fill)
         page.insert_text((l + 6, t + 50), "前文字" + blanks + "后文字", fontsize=12,
                          fontname="china-s")
     return draw
@@ -80,8 +82,8 @@ class Checks(unittest.TestCase):
                 faults = self.frame_faults(theirs, fmt, sides)
                 self.assertEqual(bool(faults), fails, faults)
 
-    def run_halves(self, theirs):
-        pdf(self.dir, "list-pdf.pdf", framed())
+    def run_halves(self, theirs, ours=None):
+        pdf(self.dir, "list-pdf.pdf", ours or framed())
         pdf(self.dir, "list-rtf.pdf", theirs)
         r = ri.er.Result(type("Case", (), {"name": "page"}))
         rf.check_halves(self.dir, r, ri, ("rtf",))
@@ -90,7 +92,39 @@ class Checks(unittest.TestCase):
     def test_halves_and_strikes(self):
         self.assertEqual(self.run_halves(framed(shift=2)), [])
         self.assertEqual(self.run_halves(framed(clip=True)), ["readers halves"])
-        self.assertEqual(self.run_halves(framed(strike=True)), ["readers strikes"])
+        cases = [  # ours, the reader's page, fails
+            (framed(), framed(strike=5), True),
+            (framed(strike=-1.5), framed(strike=5), True),  # ours underlines, it strikes
+            # Ours strikes a line of mixed faces lower in a Latin word's box than a reader.
+            (framed(strike=3), framed(strike=5), False),
+            (framed(), framed(strike=5, line_fill=(1, 1, 1)), False),  # a pale cell between rules
+            (framed(), framed(strike=5, line_fill=(0.5, 0, 0.5)), True),  # in a colour
+        ]
+        for n, (ours, theirs, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                self.assertEqual(self.run_halves(theirs, ours), ["readers strikes"] if fails
+                                 else [])
+
+    def test_overlap(self):
+        def lines(gap, picture=False):
+            def draw(page):
+                if picture:  # ours draws rich text as a picture: no words to read
+                    page.draw_rect(fitz.Rect(100, 100, 300, 160), color=None, fill=(0.5, 0, 0))
+                    return
+                page.insert_text((106, 130), "Heading larger", fontsize=20)
+                page.insert_text((106, 130 + gap), "Following smaller", fontsize=12)
+            return draw
+        cases = [  # ours, the reader's page, fails
+            (lines(22), lines(20), False),
+            (lines(22), lines(8), True),  # lines closer than their faces
+            (lines(22, picture=True), lines(8), True),
+            (lines(22, picture=True), lines(22), False),
+            (lines(6), lines(8), False),  # ours sets them over each other too
+        ]
+        for n, (ours, theirs, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                self.assertEqual(self.run_halves(theirs, ours), ["readers overlap"] if fails
+                                 else [])
 
     def test_cjk_blanks(self):
         runs = [("前文字", "后文字", 6)]
