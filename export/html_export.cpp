@@ -1350,7 +1350,14 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const double shift = plain ? baselineShift(*object, parts.FrameAside) : 0;
     const double across = plain ? horizontalShift(*object, parts.FrameAside) : 0;
     const std::string box = plain ? textBox(*object, parts.FrameAside) : std::string();
-    const std::string moved = box.empty() ? shifted({}, shift, across) : std::string();
+    std::string moved = box.empty() ? shifted({}, shift, across) : std::string();
+    // The cell's underline and strike-out stay on the cell's own line where the browser draws
+    // them, a moved span's text passing through them: the span draws its own, set as a block
+    // on the line's top (its first line where it stood).
+    if (!moved.empty() && object->Style &&
+        (object->Style->Font.Style().Contains(fsUnderline) ||
+         object->Style->Font.Style().Contains(fsStrikeOut)))
+        moved += "; display: inline-block; vertical-align: top; text-decoration: inherit";
     if (!moved.empty()) s += "<span style=\"" + moved + "\">";
     if (link) s += "<a href=\"" + href + "\">";
     if (object->IsText || !object->Image || !exportPictures_) {

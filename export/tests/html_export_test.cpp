@@ -540,11 +540,13 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
                           "border-top-width: 0px;\r\n border-bottom-width: 2;\r\n text-align: "
                           "Center; vertical-align: Middle;\r\n}\r\n"))
         << html;
-    // Each text moved onto our PDF's baselines and across to where our PDF sets it; a frame on
-    // the page's first row stays a border inside its cell, whole within the page's box.
+    // Each text moved onto our PDF's baselines and across to where our PDF sets it (an
+    // underlined one drawing its own lines); a frame on the page's first row stays a border
+    // inside its cell, whole within the page's box.
     EXPECT_TRUE(Has(html,
                     "<tr style=\"height:20px\">\r\n<td class=\"s0\"><span style=\"position: "
-                    "relative; z-index: 1; top: 3.64px; left: 3.10px\">decorated</span></td><td "
+                    "relative; z-index: 1; top: 3.64px; left: 3.10px; display: inline-block; "
+                    "vertical-align: top; text-decoration: inherit\">decorated</span></td><td "
                     "rowspan=\"2\" class=\"s1\"><span style=\"position: relative; z-index: 1; "
                     "top: 1.14px; left: -1.90px\">framed</span></td>\r\n</tr>"))
         << html;
@@ -1880,6 +1882,31 @@ struct PrintedPage {
         }
         return foot < 0 ? -1 : (foot + 1) / k;
     }
+    // The lines drawn across a word (an underline, a strike-out): the middles of the runs of
+    // rows inked across nearly all the middle of its box, in points from the page's top.
+    std::vector<double> LinesAcross(const std::string& word) const {
+        const auto found = Words.find(word);
+        if (found == Words.end()) return {};
+        const auto& [l, t, r, b] = found->second;
+        const double k = Dpi / 72.0;
+        const int x0 = static_cast<int>((l + 0.2 * (r - l)) * k);
+        const int x1 = static_cast<int>((r - 0.2 * (r - l)) * k);
+        std::vector<double> lines;
+        int start = -1;
+        const int y1 = static_cast<int>((b + 0.25 * (b - t)) * k);
+        for (int y = static_cast<int>(t * k); y <= y1 + 1; ++y) {
+            int inked = 0;
+            for (int x = x0; x <= x1; ++x)
+                inked += Inked(x, y) ? 1 : 0;
+            const bool across = y <= y1 && inked >= 0.97 * (x1 - x0 + 1);
+            if (across && start < 0) start = y;
+            if (!across && start >= 0) {
+                lines.push_back((start + y) / 2.0 / k);
+                start = -1;
+            }
+        }
+        return lines;
+    }
 };
 
 PrintedPage ReadPrintedPage(const std::string& pdf, int page, int dpi, const std::string& stem) {
@@ -1991,6 +2018,73 @@ TEST_F(HtmlExports, BrowserPrintSetsEachLineOnOurPdfsBaseline) {
                 EXPECT_NEAR(got, want, kNear) << what << ": " << word;
             }
         }
+    }
+}
+
+// Underlined and struck-out memos of one and two lines, in four faces, left, centred and right,
+// with vertical gaps of 0 and 4: in the browser's print each line across a word stands as far
+// from its baseline as in our PDF. The browser drew the cell's underline on the cell's own line,
+// above the text moved onto our baseline: through the letters, read as struck out.
+TEST_F(HtmlExports, BrowserPrintDrawsUnderlinesAndStrikesUnderTheirOwnWords) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    const char* const faces[] = {"Arial", "Courier New", "Times New Roman", "宋体"};
+    const TFontStyles styles[] = {TFontStyles{fsUnderline}, TFontStyles{fsStrikeOut},
+                                  TFontStyles{fsUnderline, fsStrikeOut, fsItalic}};
+    const TpgwHAlign aligns[] = {haLeft, haCenter, haRight};
+    constexpr int kDpi = 288;
+    TpgwReportPage* page = NewPage();
+    std::map<std::string, std::string> words; // the word and what it shows
+    double top = 20;
+    for (const char* face : faces)
+        for (const double gap : {0.0, 4.0}) {
+            int column = 0;
+            for (const int size : {10, 14})
+                for (const int lines : {1, 2}) {
+                    const TFontStyles& style = styles[column % 3];
+                    const TpgwHAlign align = aligns[(column + lines) % 3];
+                    const std::string word = "mx" + std::to_string(words.size());
+                    std::string text = word;
+                    if (lines == 2) text += "\r\nmz" + std::to_string(words.size());
+                    TpgwMemoView* memo = Memo(page, 20 + 170 * column, top, 160, 80, text);
+                    memo->Font()->SetName(face);
+                    memo->Font()->SetSize(size);
+                    memo->Font()->SetStyle(style);
+                    memo->SetHAlign(align);
+                    memo->SetGapY(gap);
+                    words[word] = std::string(face) + " " + std::to_string(size) + ", gap " +
+                                  std::to_string(static_cast<int>(gap)) + ", " +
+                                  std::to_string(lines) + " lines, style " +
+                                  std::to_string(column % 3) + ", align " +
+                                  std::to_string(align);
+                    ++column;
+                }
+            top += 90;
+        }
+    const TempDir dir;
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    RunToFile(dir / "r.html");
+    ASSERT_EQ(report->Errors().Text(), "");
+    ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+    const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", 1, kDpi, dir / "ours");
+    const PrintedPage print = ReadPrintedPage(dir / "r.pdf", 1, kDpi, dir / "print");
+    for (const auto& [word, what] : words) {
+        SCOPED_TRACE(what + ": " + word);
+        const std::vector<double> want = ours.LinesAcross(word), got = print.LinesAcross(word);
+        EXPECT_FALSE(want.empty());
+        if (got.size() != want.size()) {
+            ADD_FAILURE() << got.size() << " lines across it, ours " << want.size();
+            continue;
+        }
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(got[i] - print.Baseline(word), want[i] - ours.Baseline(word), 1.5);
+        // Set as a block, the text stays where it stood: on our baseline, against its side.
+        EXPECT_NEAR(print.Baseline(word), ours.Baseline(word), 2.75);
+        const auto& a = print.Words.at(word);
+        const auto& b = ours.Words.at(word);
+        EXPECT_NEAR(a[0] + a[2], b[0] + b[2], 2 * 1.5) << "across";
     }
 }
 
