@@ -1144,8 +1144,13 @@ std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
         // Two boxes, each a line as ours: the inner line a width wide half a width in, and of
         // the outer line the half that ours shows (it stops a width past the edge). A double
         // border's outer line three widths out struck the row under a heading framed 3 or 4
-        // wide.
+        // wide. The browser prints a border floored to whole pixels, on whole pixels: each
+        // line is whole pixels wide, as wide as ours at least, on whole pixels a pixel apart at
+        // least. The outer line 3 wide printed a pixel of the one and a half ours shows, and the
+        // two lines of a side 1 wide ran into one.
         const double w = style.FrameWidth;
+        const double half = std::ceil(w / 2 - 1e-6), whole = std::ceil(w - 1e-6);
+        const double off = std::floor(w / 2 + 1e-6); // the outer line's inner edge off the cell
         const auto box = [&style](double in, double line) {
             std::string at, widths;
             for (const auto& [side, word] : {std::pair{ftTop, "top"}, std::pair{ftRight, "right"},
@@ -1160,7 +1165,7 @@ std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
                    ColorToHexRGB(style.FrameColor) + "; border-width:" + widths +
                    R"~("></div>)~";
         };
-        return box(-w, w / 2) + box(w / 2, w);
+        return box(-(off + half), half) + box(half, whole);
     }
     const long long width = borderWidth(style);
     const std::string out =

@@ -42,6 +42,7 @@
 #include "report/options.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "report/utils.h"
 #include "report/view.h"
 #include "testing/browser_print.h"
 #include "testing/run_tool.h"
@@ -2294,6 +2295,172 @@ TEST_F(HtmlExports, LinesTheBrowserSetsWiderStayOverThePictureBesideThem) {
         ASSERT_GT(want, 0) << word << " in our PDF";
         // Measured: 0.93 or more; a word the picture cut, 0.74 or less.
         EXPECT_GE(got, 0.85 * want) << word << ": " << got << " of " << want << " in its tail";
+    }
+}
+
+// A row-wide memo's framed sides in the browser's print, each with the ink our PDF draws along
+// it: alone, under a turned memo framed alike over its top's right end, beside a memo framed
+// alike along its left side's foot, under a memo as wide framed alike (their shared line drawn
+// once); double frames 1 to 5 wide, solid and dashed ones. A double side shows two lines, each
+// with ours' ink. The browser prints a border floored to whole pixels, on whole pixels: of the
+// outer line 3 wide it printed a pixel of the one and a half ours shows, of an inner line 1.5
+// wide a pixel, and the two lines of a side 1 wide ran into one. A turned memo over a corner
+// took the memo's whole top away.
+TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    enum Neighbour { Alone, TurnedAbove, Beside, AsWideAbove };
+    const char* const neighbours[] = {"alone", "a turned memo over its top's right end",
+                                      "a memo along its left side's foot", "a memo as wide above"};
+    struct Case {
+        TpgwFrameStyle style;
+        double width;
+        Neighbour neighbour;
+    };
+    std::vector<Case> cases;
+    for (const Neighbour n : {Alone, TurnedAbove, Beside, AsWideAbove}) {
+        for (const double w : {1.0, 1.5, 2.0, 3.0, 5.0})
+            cases.push_back({fsDouble, w, n});
+        cases.push_back({fsSolid, 1, n});
+        cases.push_back({fsSolid, 3, n});
+        cases.push_back({fsDash, 2, n});
+    }
+    struct Framed {
+        std::string what;
+        int page;
+        double left, top, right, bottom; // units
+        bool twoLines, sharedTop;
+    };
+    std::vector<Framed> framed;
+    pages.clear();
+    const double width = 300, height = 60, pitch = 130;
+    const int perPage = 14;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        // A footer under the cases: the page's box cuts what passes its last row.
+        if (i % perPage == 0)
+            Memo(NewPage(794, 1123, false, {10, 10, 10, 10}), 90, 1040, 600, 20, "footer");
+        TpgwReportPage* page = pages.back();
+        const std::size_t k = i % perPage;
+        const double left = 90 + 360 * static_cast<double>(k % 2);
+        const double top = 100 + pitch * static_cast<double>(k / 2);
+        const auto frame = [&c](TpgwMemoView* memo) {
+            memo->Frame()->SetTyp(ftAll);
+            memo->Frame()->SetStyle(c.style);
+            memo->Frame()->SetWidth(c.width);
+        };
+        // The text in the middle, clear of the sides measured.
+        TpgwMemoView* memo =
+            Memo(page, left, top, width, height, "fs" + std::to_string(i), haCenter);
+        memo->SetVAlign(vaCenter);
+        frame(memo);
+        if (c.neighbour == TurnedAbove) {
+            TpgwMemoView* turned = Memo(page, left + width - 30, top - 50, 20, 50, "转");
+            turned->SetRotation(90);
+            frame(turned);
+        } else if (c.neighbour == Beside) {
+            frame(Memo(page, left - 40, top + height - 20, 40, 20, ""));
+        } else if (c.neighbour == AsWideAbove) {
+            frame(Memo(page, left, top - 40, width, 40, ""));
+        }
+        framed.push_back({std::string(c.style == fsDouble ? "double"
+                                      : c.style == fsDash ? "dashed"
+                                                          : "solid") +
+                              " " + FloatToFixedStr(c.width, 1, '.') + " wide, " +
+                              neighbours[c.neighbour],
+                          static_cast<int>(pages.size()), left, top, left + width, top + height,
+                          c.style == fsDouble, c.neighbour == AsWideAbove});
+    }
+    const TempDir dir;
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    RunToFile(dir / "r.html");
+    ASSERT_EQ(report->Errors().Text(), "");
+    ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+    constexpr int kDpi = 288;
+    constexpr double k = kDpi / 96.0; // pixels a unit
+    // The ink along a side (units from its edge outwards, each a pixel row's darkness across its
+    // stretch), outer and inner: split between its two lines where it shows two, else at the
+    // edge. A side is measured along its middle, clear of the corners and the neighbours.
+    struct Ink {
+        double outer = 0, inner = 0;
+        int lines = 0;
+    };
+    const auto sideInk = [](const PrintedPage& p, const Framed& f, TpgwFrameType side) {
+        const bool across = side == ftTop || side == ftBottom;
+        const double edge = side == ftTop      ? f.top
+                            : side == ftBottom ? f.bottom
+                            : side == ftLeft   ? f.left
+                                               : f.right;
+        const double from =
+            across ? f.left + 0.1 * (f.right - f.left) : f.top + 0.25 * (f.bottom - f.top);
+        const double to =
+            across ? f.left + 0.4 * (f.right - f.left) : f.top + 0.75 * (f.bottom - f.top);
+        const int out = side == ftTop || side == ftLeft ? -1 : 1;
+        const int reach = static_cast<int>(14 * k);
+        // darkness[d]: the row d pixels out from the edge (inwards when negative).
+        std::map<int, double> darkness;
+        for (int d = -reach; d <= reach; ++d) {
+            const int at = static_cast<int>(std::lround(edge * k)) + out * d;
+            double sum = 0;
+            int n = 0;
+            for (int a = static_cast<int>(from * k); a <= static_cast<int>(to * k); ++a, ++n) {
+                const int x = across ? a : at, y = across ? at : a;
+                if (x >= 0 && y >= 0 && x < p.Width && y < p.Height)
+                    sum += 1 - static_cast<unsigned char>(
+                                   p.Gray[static_cast<std::size_t>(y) * p.Width + x]) /
+                                   255.0;
+            }
+            darkness[d] = n ? sum / n : 0;
+        }
+        // The lines: runs of rows dark along most of the stretch.
+        std::vector<std::pair<int, int>> runs;
+        for (const auto& [d, v] : darkness)
+            if (v >= 0.5) {
+                if (!runs.empty() && runs.back().second == d - 1)
+                    runs.back().second = d;
+                else
+                    runs.push_back({d, d});
+            }
+        Ink ink;
+        ink.lines = static_cast<int>(runs.size());
+        // The split: between the outermost line and the one inside it.
+        const double split =
+            runs.size() >= 2 ? (runs[runs.size() - 2].second + runs.back().first) / 2.0 : 0;
+        for (const auto& [d, v] : darkness)
+            (d > split ? ink.outer : ink.inner) += v > 0.1 ? v / k : 0;
+        return ink;
+    };
+    std::map<int, std::pair<PrintedPage, PrintedPage>> read;
+    for (const Framed& f : framed) {
+        if (!read.count(f.page)) {
+            read[f.page] = {ReadPrintedPage(dir / "ours.pdf", f.page, kDpi, dir / "ours"),
+                            ReadPrintedPage(dir / "r.pdf", f.page, kDpi, dir / "print")};
+            ASSERT_GT(read[f.page].second.Width, 0) << "page " << f.page << " of the print";
+        }
+        const auto& [ours, print] = read[f.page];
+        for (const auto& [side, name] :
+             {std::pair{ftTop, "top"}, std::pair{ftRight, "right"}, std::pair{ftBottom, "bottom"},
+              std::pair{ftLeft, "left"}}) {
+            const Ink want = sideInk(ours, f, side), got = sideInk(print, f, side);
+            const std::string what = f.what + ", " + name;
+            if (!f.twoLines) {
+                // Measured: 0.9 to 1.1 (the browser's dashes are its own).
+                EXPECT_GE(got.outer + got.inner, 0.6 * (want.outer + want.inner)) << what;
+                continue;
+            }
+            ASSERT_EQ(want.lines, 2) << what << " in our PDF";
+            EXPECT_EQ(got.lines, 2) << what << ": the lines of a double side apart";
+            // Measured: each line 0.96 of ours or more. Floored, the outer line 3 wide held 0.6
+            // to 0.75 of ours, 5 wide 0.75 to 0.86, the inner line 1.5 wide 0.6. A line shared
+            // with the memo above is drawn once, as that memo's bottom side, where ours draws both
+            // memos' lines over each other: of the line inside this memo the half ours shows of
+            // an outer line (0.5 to 0.67 of ours).
+            const bool shared = f.sharedTop && side == ftTop;
+            EXPECT_GE(got.outer, 0.85 * want.outer) << what << ": the outer line";
+            EXPECT_GE(got.inner, (shared ? 0.45 : 0.85) * want.inner) << what << ": the inner line";
+        }
     }
 }
 

@@ -172,9 +172,11 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # and draws a title's dashed frame half a pixel wide as a solid line under it alone (34018).
 # A row's dotted ledger rule runs through the row's taller memo, between its first and second
 # line, where no table draws a cell's border (34021: the readers keep it under the cells that
-# end there, under a fifth of it). Chromium loses a row-wide memo's top frame (34020; the
-# HTML export no longer merges it into the line of the framed turned memo over a corner of it,
-# yet the top still prints with a tenth of our ink). Not yet looked at: the
+# end there, under a fifth of it). Chromium printed a row-wide memo's double top frame with a
+# tenth of our ink while it was merged into the line of the framed turned memo over a corner of
+# it, then the outer line of each side a pixel of our one and a half (34020, mended; the outer
+# line of its left side lies left of the page's box, where Chromium prints nothing, a side too
+# short to be read). Not yet looked at: the
 # check boxes under a memo's X short of ink in every reader (CoveredBox: 34021, 34020, 34008),
 # words struck in Chromium (34035, 34020, 34008).
 # Not yet looked at: a long memo's bottom frame missing on its later pages in Writer and Calc
