@@ -69,8 +69,21 @@ void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
     text.Image = std::move(shape.Image);
     text.Metafile = std::move(shape.Metafile);
     shape.IsText = true;
-    // The picture draws the shape's frame as ours does: the box left empty lends no sides to
-    // the text's cell, nor its fill, which would draw them again round the picture.
+    // The shape's frame goes to the text's cell, as to the picture's own cell: the readers
+    // draw it along the cell's sides, where the picture's outline may come short of them.
+    // Not a frame that leaves the text too little room inside it (a reader drops a line its
+    // cell cannot hold): the picture draws it alone.
+    const TpgwIEMStyle* frame = shape.Style;
+    if (frame && frame->FrameSides && text.Style &&
+        8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height)) {
+        TpgwIEMStyle style(*text.Style);
+        style.FrameSides = frame->FrameSides;
+        style.FrameWidth = frame->FrameWidth;
+        style.FrameColor = frame->FrameColor;
+        style.FrameStyle = frame->FrameStyle;
+        setStyle(text, findOrAddStyle(style));
+    }
+    // The box left empty lends no sides to the text's cell, nor shows a fill.
     if (shape.Style) setStyle(shape, styleVariant(shape.StyleIndex, 0, clNone));
 }
 

@@ -174,9 +174,11 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # line, where no table draws a cell's border (34021: the readers keep it under the cells that
 # end there, under a fifth of it). Chromium loses a row-wide memo's top frame (34020; the
 # HTML export no longer merges it into the line of the framed turned memo over a corner of it,
-# yet the top still prints with a tenth of our ink). Not yet looked at: the
-# check boxes under a memo's X short of ink in every reader (CoveredBox: 34021, 34020, 34008),
-# words struck in Chromium (34035, 34020, 34008).
+# yet the top still prints with a tenth of our ink). A round or oval check box under a memo's X
+# (a picture the X's cell now lays under its text) is still lost in the RTF reader, which drops
+# the text of a cell holding a shape (34021, 34020, 34008), and prints with its right side short
+# where its frame is too thick to go to the X's cell (34021; Chromium also once in 34008). Not
+# yet looked at: words struck in Chromium (34035, 34020, 34008).
 # Not yet looked at: a long memo's bottom frame missing on its later pages in Writer and Calc
 # (34015), Calc's top frame of a memo under another (34035), the right sides of the right-hand
 # subreport's memos in Chromium (34008).
