@@ -154,6 +154,7 @@ public:
         bool Blank = false;
         bool FrameAside = false;
         bool CutAcross = false;
+        bool Underlay = false;
         std::string Rest;
     };
     struct Page {
@@ -197,7 +198,8 @@ public:
                 put(static_cast<std::int32_t>(item.RowSpan));
                 put(static_cast<std::int32_t>(item.Style));
                 putByte(static_cast<std::uint8_t>((item.Blank ? 1 : 0) | (item.FrameAside ? 2 : 0) |
-                                                  (item.CutAcross ? 4 : 0)));
+                                                  (item.CutAcross ? 4 : 0) |
+                                                  (item.Underlay ? 8 : 0)));
                 put(static_cast<std::uint32_t>(item.Rest.size()));
                 putBytes(item.Rest.data(), item.Rest.size());
             }
@@ -232,6 +234,7 @@ public:
                 item.Blank = (flags & 1) != 0;
                 item.FrameAside = (flags & 2) != 0;
                 item.CutAcross = (flags & 4) != 0;
+                item.Underlay = (flags & 8) != 0;
                 std::uint32_t size = 0;
                 get(size);
                 item.Rest.resize(size);
@@ -602,6 +605,7 @@ bool TpgwHTMLExport::OpenOutput() {
         exportPictures_ = false;
         navigator_ = false;
     }
+    m.SetPicturesUnderText(exportPictures_);
     objectEdges_.clear();
     runStyles_.clear();
     baseStyles_.clear();
@@ -1349,6 +1353,25 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         href = linkAttribute(url);
     }
     const bool link = !href.empty();
+    // A small shape's picture under the text (a check box with an "X" over it): from the
+    // cell's corner inside its frame lines, under the text, which stands over it.
+    const bool underlay = object->IsText && object->Image && exportPictures_;
+    if (underlay) {
+        TBitmap& image = *object->Image;
+        const std::string source = writePicture(image, "img" + num(pictureCounter_));
+        ++pictureCounter_;
+        long long width = image.Width(), height = image.Height();
+        if (const TpgwIEMStyle* style = object->Style; style && borderWidth(*style) > 0) {
+            if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
+                width = std::max<long long>(1, Round(object->Width) - across);
+            if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
+                height = std::max<long long>(1, Round(object->Height) - down);
+        }
+        s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(width) +
+             "\" height=\"" + num(height) +
+             R"~(" style="position: absolute; left: 0; top: 0" alt="">)~";
+        parts.Underlay = true;
+    }
     // The text moved onto our baselines, the link inside as it was; lines in a box of their
     // own move with it.
     const bool plain = object->IsText && !parts.Blank && !object->HTMLTags;
@@ -1356,6 +1379,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const double across = plain ? horizontalShift(*object, parts.FrameAside) : 0;
     const std::string box = plain ? textBox(*object, parts.FrameAside) : std::string();
     std::string moved = box.empty() ? shifted({}, shift, across) : std::string();
+    if (underlay && moved.empty() && box.empty()) moved = "position: relative; z-index: 1";
     // The cell's underline and strike-out stay on the cell's own line where the browser draws
     // them, a moved span's text passing through them: the span draws its own, set as a block
     // on the line's top (its first line where it stood).
@@ -1375,8 +1399,12 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";
-        else if (!box.empty() && !content.empty())
-            s += R"~(<div style=")~" + shifted(box, shift, across) + R"~(">)~" + content + "</div>";
+        else if (!box.empty() && !content.empty()) {
+            std::string boxStyle = shifted(box, shift, across);
+            if (underlay && boxStyle.find("z-index") == std::string::npos)
+                boxStyle += "; position: relative; z-index: 1";
+            s += R"~(<div style=")~" + boxStyle + R"~(">)~" + content + "</div>";
+        }
         else
             s += content.empty() ? "&nbsp;" : content;
     } else {
@@ -1410,7 +1438,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
 }
 
 std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, bool blank,
-                                     bool frameAside, bool cutAcross) const {
+                                     bool frameAside, bool cutAcross, bool underlay) const {
     std::string s = "<td";
     if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
     if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
@@ -1424,6 +1452,8 @@ std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, 
     // widths at small sizes) may set it a little wider than our layout did.
     else if (cutAcross)
         style = "overflow-x: clip";
+    if (underlay && !frameAside)
+        style += std::string(style.empty() ? "" : "; ") + "position: relative";
     // A blank cell holds no line: a row thinner than a line keeps its height.
     if (blank) style += std::string(style.empty() ? "" : "; ") + "font-size:1px; line-height:0";
     if (!style.empty()) s += " style=\"" + style + "\"";
@@ -1434,7 +1464,7 @@ std::string TpgwHTMLExport::cell(int index) {
     CellParts parts;
     if (!cellParts(index, parts)) return {};
     return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank, parts.FrameAside,
-                    parts.CutAcross) +
+                    parts.CutAcross, parts.Underlay) +
            parts.Rest;
 }
 
@@ -1672,6 +1702,7 @@ void TpgwHTMLExport::spoolPage() {
             item.Blank = parts.Blank;
             item.FrameAside = parts.FrameAside;
             item.CutAcross = parts.CutAcross;
+            item.Underlay = parts.Underlay;
             item.Rest = std::move(parts.Rest);
         }
         page.Rows.push_back(std::move(row));
@@ -1831,7 +1862,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
                 cells +=
                     openCell(column(x[end]) - from, item.RowSpan,
                              item.Style >= 0 ? number[static_cast<std::size_t>(item.Style)] : -1,
-                             item.Blank, item.FrameAside, item.CutAcross) +
+                             item.Blank, item.FrameAside, item.CutAcross, item.Underlay) +
                     item.Rest;
             }
             at = std::max(at, to);

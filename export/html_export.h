@@ -155,11 +155,13 @@ private:
         bool FrameAside = false;
         // Our pages cut a line of its text at its sides.
         bool CutAcross = false;
+        // A picture lies under its text, placed from the cell's corner.
+        bool Underlay = false;
         std::string Rest;
     };
     bool cellParts(int index, CellParts& parts);
     std::string openCell(int colSpan, int rowSpan, int styleNumber, bool blank, bool frameAside,
-                         bool cutAcross) const;
+                         bool cutAcross, bool underlay = false) const;
     std::string cell(int index);
     // The run's style of one of the page matrix's styles, found by value.
     int runStyle(const TpgwIEMStyle& style, bool base);

@@ -480,11 +480,13 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     const bool text = kind.textMemo && object->Memo.Count() > 0;
     const bool box = kind.textMemo && object->Memo.Count() == 0 && object->Style &&
                      object->Style->FrameSides == ftAll;
+    const bool shapePicture = picturesUnderText_ && kind.shape && !object->IsText;
     const double left = object->Left, top = object->Top;
     const double width = object->Width, height = object->Height;
     addEntry(std::move(object));
     if (text) boxCoveringText(entries_.size() - 1);
     if (box) addSmallBox(left, top, width, height);
+    if (shapePicture) addSmallBox(left, top, width, height, entries_.size() - 1);
 }
 
 void TpgwIEMatrix::addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band) {

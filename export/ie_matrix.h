@@ -105,6 +105,8 @@ public:
     double Top = 0;
     double Width = 0;
     double Height = 0;
+    // A picture's own; of a text, a small shape's picture our page draws under it (a check
+    // box with a memo's "X" over it; see PicturesUnderText).
     std::unique_ptr<TBitmap> Image;
     // The object a part was cut from.
     TpgwIEMObject* Parent = nullptr;
@@ -127,7 +129,7 @@ public:
     // Our pages hide lines of the text past its box (set with WrapText): the memo's whole text,
     // empty when every line shows. A value read from Memo would be the cut one.
     std::u16string WholeText;
-    // The picture when metafile pictures are on.
+    // The picture when metafile pictures are on (of a text, as Image).
     std::unique_ptr<TMetafile> Metafile;
 };
 
@@ -326,6 +328,11 @@ public:
     // filter that lays that page itself).
     bool WhiteUnderneath() const { return whiteUnderneath_; }
     void SetWhiteUnderneath(bool value) { whiteUnderneath_ = value; }
+    // A short text over a small shape drawn as a picture takes the picture under it
+    // (TpgwIEMObject::Image of a text), for a filter that can lay a picture under a cell's
+    // text; else the text takes the picture's cells, as one cell holds one of them.
+    bool PicturesUnderText() const { return picturesUnderText_; }
+    void SetPicturesUnderText(bool value) { picturesUnderText_ = value; }
     // Every style font gets size 9.
     bool DotMatrixFonts() const { return dotMatrixFonts_; }
     void SetDotMatrixFonts(bool value) { dotMatrixFonts_ = value; }
@@ -340,17 +347,24 @@ private:
     void addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band);
     void addRectangle(TpgwShapeView* shape, TpgwComponent* band);
     void addRichAsPlainText(TpgwView* view, TpgwComponent* band);
-    // A small box (a check box: a rectangle, a framed empty memo) and a short text our page
-    // draws over it (a memo's "X" of the row's height or wider than the box): one cell cannot
-    // hold both, and whichever came second took the other's cells. The text moves to a cell of
-    // the box's own rectangle, laid over the box, which lends it its fill and sides; the memo
-    // it came from stays as an empty one, which leaves the box its cells.
-    void addSmallBox(double left, double top, double width, double height);
+    // A small box (a check box: a rectangle, a framed empty memo, a shape drawn as a picture)
+    // and a short text our page draws over it (a memo's "X" of the row's height or wider than
+    // the box): one cell cannot hold both, and whichever came second took the other's cells.
+    // The text moves to a cell of the box's own rectangle, laid over the box, which lends it
+    // its fill and sides, and a shape's picture, drawn under the text (TpgwIEMObject::Image of
+    // a text); the memo it came from stays as an empty one, which leaves the box its cells.
+    // picture: the entry of the shape's picture, or none.
+    void addSmallBox(double left, double top, double width, double height,
+                     std::size_t picture = kNoPicture);
     void boxCoveringText(std::size_t textEntry);
+    static constexpr std::size_t kNoPicture = static_cast<std::size_t>(-1);
     struct SmallBox {
         double Left = 0, Top = 0, Width = 0, Height = 0;
+        std::size_t Picture = kNoPicture;
     };
-    bool moveTextIntoBox(std::size_t textEntry, const SmallBox& box);
+    bool moveTextIntoBox(std::size_t textEntry, SmallBox& box);
+    // The box's picture handed to the text at entry, the shape's own entry left an empty box.
+    void giveBoxPicture(TpgwIEMObject& text, SmallBox& box);
     // False when nothing of a picture too large to draw whole lies on the paper.
     bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object);
     void addEntry(std::unique_ptr<TpgwIEMObject> object);
@@ -452,6 +466,7 @@ private:
     // Pictures wait in memory for their page to be read back.
     std::vector<std::unique_ptr<TpgwIEMObject>> spooledPictures_;
     bool spoolPages_ = false;
+    bool picturesUnderText_ = false;
     int spooledBoundaries_ = 0;
     // Why the temporary file failed; Prepare raises it, and nothing more is kept meanwhile.
     std::string spoolError_;

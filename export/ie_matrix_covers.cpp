@@ -1,5 +1,5 @@
-// Small boxes with a short text over them: a check box drawn as a rectangle or a framed empty
-// memo, and a memo's "X" laid over it that is taller or wider than the box.
+// Small boxes with a short text over them: a check box drawn as a rectangle, a framed empty memo
+// or a shape's picture, and a memo's "X" laid over it that is taller or wider than the box.
 
 #include <algorithm>
 #include <cmath>
@@ -48,20 +48,46 @@ bool TpgwIEMatrix::drawnText(const TpgwIEMObject& object, double& left, double& 
     return true;
 }
 
-void TpgwIEMatrix::addSmallBox(double left, double top, double width, double height) {
+void TpgwIEMatrix::addSmallBox(double left, double top, double width, double height,
+                               std::size_t picture) {
     if (!(width > 0 && height > 0 && width <= kSmallBox && height <= kSmallBox)) return;
-    const SmallBox box{left, top, width, height};
+    SmallBox box{left, top, width, height, picture};
     std::erase_if(pageTexts_, [&](std::size_t e) { return moveTextIntoBox(e, box); });
     smallBoxes_.push_back(box);
 }
 
 void TpgwIEMatrix::boxCoveringText(std::size_t textEntry) {
-    for (const SmallBox& box : smallBoxes_)
+    for (SmallBox& box : smallBoxes_)
         if (moveTextIntoBox(textEntry, box)) return;
     pageTexts_.push_back(textEntry);
 }
 
-bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, const SmallBox& box) {
+void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
+    if (box.Picture == kNoPicture) return;
+    TpgwIEMObject& shape = *entries_[box.Picture].Target;
+    box.Picture = kNoPicture;
+    text.Image = std::move(shape.Image);
+    text.Metafile = std::move(shape.Metafile);
+    shape.IsText = true;
+    // The shape's frame goes to the text's cell, as to the picture's own cell: the readers
+    // draw it along the cell's sides, where the picture's outline may come short of them.
+    // Not a frame that leaves the text too little room inside it (a reader drops a line its
+    // cell cannot hold): the picture draws it alone.
+    const TpgwIEMStyle* frame = shape.Style;
+    if (frame && frame->FrameSides && text.Style &&
+        8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height)) {
+        TpgwIEMStyle style(*text.Style);
+        style.FrameSides = frame->FrameSides;
+        style.FrameWidth = frame->FrameWidth;
+        style.FrameColor = frame->FrameColor;
+        style.FrameStyle = frame->FrameStyle;
+        setStyle(text, findOrAddStyle(style));
+    }
+    // The box left empty lends no sides to the text's cell, nor shows a fill.
+    if (shape.Style) setStyle(shape, styleVariant(shape.StyleIndex, 0, clNone));
+}
+
+bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box) {
     TpgwIEMObject& text = *entries_[textEntry].Target;
     // A filled memo over the box hides it on our page too.
     if (text.Memo.Count() == 0 || text.HTMLTags || !text.Style || text.Style->Color != clNone)
@@ -76,8 +102,10 @@ bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, const SmallBox& box) {
         return false;
     constexpr double kSame = 0.5;
     if (std::abs(text.Left - box.Left) < kSame && std::abs(text.Top - box.Top) < kSame &&
-        std::abs(text.Width - box.Width) < kSame && std::abs(text.Height - box.Height) < kSame)
-        return true; // the box's own rectangle already
+        std::abs(text.Width - box.Width) < kSame && std::abs(text.Height - box.Height) < kSame) {
+        giveBoxPicture(text, box); // the box's own rectangle already
+        return true;
+    }
     auto moved = std::make_unique<TpgwIEMObject>();
     TpgwIEMStyle style(*text.Style);
     style.FrameSides = 0;
@@ -98,6 +126,7 @@ bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, const SmallBox& box) {
     moved->Top = box.Top;
     moved->Width = box.Width;
     moved->Height = box.Height;
+    giveBoxPicture(*moved, box);
     addEntry(std::move(moved));
     return true;
 }

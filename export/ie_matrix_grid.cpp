@@ -347,7 +347,10 @@ void TpgwIEMatrix::fillEntry(std::size_t e) {
     if (object.Style && object.Style->Color == clNone) {
         const TpgwIEMObject* under = localObject(entry.Col, entry.Row);
         TColor below = under && under->Style ? under->Style->Color : clNone;
-        if (!under && whiteUnderneath_ && entry.Col + 1 < gridWidth_) below = clWhite;
+        // A picture under its text shows through it (a sheet lays it under the cells).
+        if (!under && whiteUnderneath_ && entry.Col + 1 < gridWidth_ && !object.Image &&
+            !object.Metafile)
+            below = clWhite;
         if (below != clNone && below != object.Style->Font.Color())
             setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides, below));
     }

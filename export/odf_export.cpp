@@ -501,6 +501,7 @@ bool TpgwODFExport::OpenOutput() {
     m.SetMergeTolerance(wysiwyg_ ? 0.5 : 10);
     m.SetStripHTMLTags(true);
     m.SetSpoolPages(true);
+    m.SetPicturesUnderText(true);
     return true;
 }
 
@@ -604,6 +605,8 @@ struct TpgwODFExport::Package {
     // them (centreDoubleLines), and the styles of all such cells written.
     std::set<int> SharedTops;
     std::set<int> TopLess;
+    // Styles of a sheet's cells with a picture under their text (variants "u" and "v").
+    std::set<int> Underlaid;
 
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 };
@@ -1377,8 +1380,13 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     }
     for (int n : package.TopLess)
         cellStyles.emplace_back(n, 't');
+    // A sheet's "u" and "v": "l" and the plain style, clear.
+    for (int n : package.Underlaid) {
+        cellStyles.emplace_back(n, 'u');
+        cellStyles.emplace_back(n, 'v');
+    }
     for (const auto& [n, variant] : cellStyles) {
-        const bool oneLine = variant == 'l';
+        const bool oneLine = variant == 'l' || variant == 'u';
         const TpgwIEMStyle& s = *m.StyleAt(n);
         Attrs cellStyle;
         cellStyle("style:name",
@@ -1393,7 +1401,9 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
             x.Leaf("style:paragraph-properties", paragraphProperties(s));
         }
         Attrs cell;
-        cell("fo:background-color", hexColor(s.Color))("style:repeat-content", "false");
+        const bool clear = (variant == 'u' || variant == 'v') && s.Color == clNone;
+        cell("fo:background-color", clear ? "transparent" : hexColor(s.Color))(
+            "style:repeat-content", "false");
         // A spreadsheet shows a cell's line breaks unless it is turned.
         if (oneLine || ownLines)
             cell("fo:wrap-option", "no-wrap")("style:shrink-to-fit", "true")("fo:padding", "0cm");
@@ -1501,6 +1511,17 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                "fo:clip", "rect(0cm 0cm 0cm 0cm)")("draw:image-opacity", "100%")("style:mirror",
                                                                                  "none"));
     x.Close();
+    if (documentType_ == "text") {
+        // A picture under a cell's text, about the middle of its paragraph.
+        x.Open("style:style", Attrs()("style:name", "gru")("style:family", "graphic"));
+        x.Leaf("style:graphic-properties",
+               Attrs()("draw:stroke", "none")("draw:fill", "none")("style:mirror", "none")(
+                   "fo:clip", "rect(0cm 0cm 0cm 0cm)")("style:wrap", "run-through")(
+                   "style:run-through", "background")("style:vertical-pos", "middle")(
+                   "style:vertical-rel", "paragraph")("style:horizontal-pos", "center")(
+                   "style:horizontal-rel", "paragraph"));
+        x.Close();
+    }
     if (!overlays_.empty()) {
         // Under the rows' text ("grw") or over it ("grwt"), as the band prints; the frame
         // stays where the page puts it, whatever the text does.
@@ -1603,7 +1624,11 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             Attrs cell;
             if (object->StyleIndex >= 0) {
                 std::string name = "ce" + std::to_string(object->StyleIndex);
-                if (!text && object->IsText && value.find('\r') == std::string::npos) {
+                if (!text && object->IsText && (object->Image || object->Metafile)) {
+                    // Clear, as the picture the sheet lays under it shows through.
+                    name += value.find('\r') == std::string::npos ? "u" : "v";
+                    package.Underlaid.insert(object->StyleIndex);
+                } else if (!text && object->IsText && value.find('\r') == std::string::npos) {
                     name += "l";
                 } else if (text && package.SharedTops.count(index) != 0) {
                     name += "t";
@@ -1686,6 +1711,46 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             }
             x.Open("table:table-cell", cell);
             anchorHere();
+            // A small shape's picture our page draws under the text (a check box with an "X"
+            // over it): in a sheet, a frame of the cell in the sheet's background; in a text
+            // document, a frame of the paragraph the text runs through, about its middle, as
+            // the text stands about the box's.
+            std::string underlay;
+            if (object->Image || object->Metafile) {
+                if (const std::string picture = pictureCell(*object, package); !picture.empty()) {
+                    double left = 0, top = 0, right = 0, bottom = 0;
+                    if (const TpgwIEMStyle* style = object->Style) {
+                        const double w = std::max(0.0, static_cast<double>(style->FrameWidth)) *
+                                         (style->FrameStyle == fsDouble ? 3 : 1);
+                        const TpgwFrameTypes sides = style->FrameSides;
+                        left = HasFrameSide(sides, ftLeft) ? w : 0;
+                        top = HasFrameSide(sides, ftTop) ? w : 0;
+                        right = HasFrameSide(sides, ftRight) ? w : 0;
+                        bottom = HasFrameSide(sides, ftBottom) ? w : 0;
+                    }
+                    Attrs frame;
+                    frame("draw:z-index", "0")(
+                        "draw:name", "Picture" + std::to_string(package.Pictures.size()))(
+                        "draw:style-name", text ? "gru" : "gr1")(
+                        "svg:width", cm(std::max(1.0, object->Width - left - right)) + "cm")(
+                        "svg:height", cm(std::max(1.0, object->Height - top - bottom)) + "cm");
+                    if (text)
+                        frame("text:anchor-type", "paragraph");
+                    else
+                        frame("svg:x", cm(left) + "cm")("svg:y", cm(top) + "cm")(
+                            "table:table-background", "true");
+                    const Attrs image = Attrs()("xlink:href", "Pictures/" + picture)(
+                        "xlink:type", "simple")("xlink:show", "embed")("xlink:actuate", "onLoad");
+                    if (text) {
+                        underlay = "<draw:frame" + frame.Text() + "><draw:image" + image.Text() +
+                                   "/></draw:frame>";
+                    } else {
+                        x.Open("draw:frame", frame);
+                        x.Leaf("draw:image", image);
+                        x.Close();
+                    }
+                }
+            }
             Attrs paragraph;
             if (text && object->StyleIndex >= 0) {
                 std::string name = "p" + std::to_string(object->StyleIndex);
@@ -1712,8 +1777,9 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                 paragraph("text:style-name", name);
             }
             x.Leaf("text:p", paragraph,
-                   odfParagraphText(value, text ? "<text:line-break/>" : "</text:p><text:p>",
-                                    blankSpan(object->StyleIndex)));
+                   underlay + odfParagraphText(value,
+                                               text ? "<text:line-break/>" : "</text:p><text:p>",
+                                               blankSpan(object->StyleIndex)));
             x.Close();
         }
         x.Close();

@@ -151,6 +151,14 @@ std::vector<Case> LedgerRows(TpgwReportPage* page) {
             add(320, skRectangle, side, 0.5, true, kLarger, over);
             top += kRow;
         }
+    // Shapes drawn as pictures, which the memo's X took the cells of: the picture lost.
+    for (const TpgwShapeKind kind : {skRoundRectangle, skEllipse})
+        for (const Cover cover : {kSameBox, kRowHigh, kLarger})
+            for (const bool over : {true, false}) {
+                add(40, kind, 12, 1, false, cover, over);
+                add(320, kind, 14, 0.5, true, cover, over);
+                top += kRow;
+            }
     return cases;
 }
 
@@ -248,6 +256,12 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
                 ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
                 continue;
             }
+            // A shape drawn as a picture lies under the X's cell where a reader can lay a picture
+            // under a cell's text. Writer's RTF reader drops the text of a cell holding a shape,
+            // and a shape placed on the page drifts from the rows: the X keeps the cells there.
+            // Calc sets the picture a few points below the cell, where the white cells below
+            // hide its foot (both left as they are).
+            if ((name == "rtf" || name == "ods") && c.kind != skRectangle) continue;
             // Where the reader's label puts the box, as far from it as ours is from our label.
             const double ox = c.left * kScale, oy = c.top * kScale;
             const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
@@ -269,7 +283,8 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
 }
 
 // The ledger's check boxes: rectangles of 8 to 16, frames 0.5 to 2, filled or not, a memo's X of
-// the box, the row's height, larger or smaller, framed, a picture or a line over or under each.
+// the box, the row's height, larger or smaller, framed, a picture or a line over or under each;
+// round rectangles and ellipses, filled or not, under or over a memo's X.
 // Each reader prints every side, the fill and the whole about as ours (a memo's X taller than
 // the box once kept the X and one side alone).
 TEST_F(CoveredShapes, ReadersPrintEverySideAndTheFillOfASmallShapeUnderAnother) {

@@ -176,9 +176,10 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # tenth of our ink while it was merged into the line of the framed turned memo over a corner of
 # it, then the outer line of each side a pixel of our one and a half (34020, mended; the outer
 # line of its left side lies left of the page's box, where Chromium prints nothing, a side too
-# short to be read). Not yet looked at: the
-# check boxes under a memo's X short of ink in every reader (CoveredBox: 34021, 34020, 34008),
-# words struck in Chromium (34035, 34020, 34008).
+# short to be read). A round or oval check box under a memo's X (a picture the X's cell now
+# lays under its text) is still lost in the RTF reader, which drops the text of a cell holding
+# a shape (34021, 34020, 34008), and prints with its right side short where its frame is too
+# thick to go to the X's cell (34021; Chromium also once in 34008).
 # Not yet looked at: a long memo's bottom frame missing on its later pages in Writer and Calc
 # (34015), Calc's top frame of a memo under another (34035), the right sides of the right-hand
 # subreport's memos in Chromium (34008).
