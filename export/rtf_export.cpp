@@ -1314,15 +1314,20 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             object->Counter = r + 1;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
             const std::size_t place = bottomFor.size();
-            const TpgwIEMObject* bottomOf =
+            const TpgwIEMObject* run =
                 place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
+            // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
+            // text of the row below down by it, unseen as it is, and the rows stood as ours.
+            const bool ownBottom =
+                object->Style && (object->Style->FrameSides & FrameSide(ftBottom));
+            const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
             // Without the top side: Writer takes it for a line along this row's top and moves
             // the text of every cell starting in the row down by it, the rows of a subreport
             // beside the merged cell among them.
             definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop), -1, bottomOf) +
                           "\\cltxlrtb\\cellx" + num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(bottomOf);
+            bottomFor.push_back(run);
             object->Counter = r + 1;
         }
     }

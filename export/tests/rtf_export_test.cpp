@@ -2444,7 +2444,7 @@ TEST_F(RtfExports, LibreOfficeDrawsEverySideOfAMemoMergedOverRows) {
                           {3, LastFewer, fsDash, 2},
                           {2, More, fsDash, 1},
                           {3, More, fsDouble, 2},
-                          {2, Fewer, fsSolid, 2, clBlack, true},
+                          {2, Fewer, fsSolid, 2},
                           {3, More, fsSolid, 0.5, clBlack, true}};
     constexpr double kRow = 24, kGap = 36;
     TpgwReportPage* page = NewPage();
