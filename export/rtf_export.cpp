@@ -1257,8 +1257,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // run below its first cell at the same place in each row, counted in cells from the row's
     // start, not from the cells the merge covers (its own where the run is empty): where the
     // rows below had fewer or more cells left of a memo, the run went through another merge's
-    // cells and the memo printed open below. Each continuing cell carries the bottom of the
-    // merge whose run it is in.
+    // cells and the memo printed open below. A continuing cell carries the bottom of the
+    // merge whose run it is in, unless its own merge has a bottom side.
     std::vector<const TpgwIEMObject*> bottomFor;
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
