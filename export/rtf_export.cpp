@@ -1141,6 +1141,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         ++pass.Page;
         pass.Used = 0;
         if (!sameSection) writeSection(out, pass.Page);
+        pass.BottomFor.clear();
         if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
         // The row at the boundary is the next page's top margin, unless something begins
         // in it (a page without a top margin); the white page starts again below it.
@@ -1252,6 +1253,13 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     pass.Raised = raise;
     PendingRow row;
     row.Height = h;
+    // Writer takes the bottom side of a vertical merge from the last continuing cell of the
+    // run below its first cell at the same place in each row, counted in cells from the row's
+    // start, not from the cells the merge covers (its own where the run is empty): where the
+    // rows below had fewer or more cells left of a memo, the run went through another merge's
+    // cells and the memo printed open below. A continuing cell carries the bottom of the
+    // merge whose run it is in, unless its own merge has a bottom side.
+    std::vector<const TpgwIEMObject*> bottomFor;
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
     const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
@@ -1267,6 +1275,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             if (part->Counter == -1) {
                 row.Definition += cellDefinition(*fill_, 1, static_cast<int>(right));
                 row.Cells += textCell(*fill_, static_cast<int>(h));
+                bottomFor.push_back(nullptr);
                 part->Counter = r + 1;
             }
             continue;
@@ -1289,6 +1298,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));
             definition += cellDefinition(*object, 1, static_cast<int>(right), inner);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
+            bottomFor.push_back(nullptr);
             object->Counter = r + 1;
         } else if (object->Counter == -1) {
             const std::int64_t top = first == r ? ownTopTwips : -1;
@@ -1300,14 +1310,24 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
             else
                 row.Cells += pictureCell(*object);
+            bottomFor.push_back(split || rowSpan == 1 ? nullptr : object);
             object->Counter = r + 1;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
+            const std::size_t place = bottomFor.size();
+            const TpgwIEMObject* run =
+                place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
+            // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
+            // text of the row below down by it, unseen as it is, and the rows stood as ours.
+            const bool ownBottom =
+                object->Style && (object->Style->FrameSides & FrameSide(ftBottom));
+            const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
             // Without the top side: Writer takes it for a line along this row's top and moves
             // the text of every cell starting in the row down by it, the rows of a subreport
             // beside the merged cell among them.
-            definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop)) +
+            definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop), -1, bottomOf) +
                           "\\cltxlrtb\\cellx" + num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
+            bottomFor.push_back(run);
             object->Counter = r + 1;
         }
     }
@@ -1315,6 +1335,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         pass.Raised = 0;
         return;
     }
+    pass.BottomFor = std::move(bottomFor);
     if (body) {
         pass.Used += h;
         row.LineBelow = tableEndLine(pass, r);
@@ -1487,18 +1508,19 @@ std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) 
 }
 
 std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut,
-                                       std::int64_t top) {
-    const TpgwIEMStyle* style = object.Style;
-    if (!style) return {};
+                                       std::int64_t top, const TpgwIEMObject* bottomOf) {
     std::string words;
     const std::pair<TpgwFrameType, const char*> sides[] = {{ftTop, "\\clbrdrt"},
                                                            {ftLeft, "\\clbrdrl"},
                                                            {ftBottom, "\\clbrdrb"},
                                                            {ftRight, "\\clbrdrr"}};
     for (const auto& [side, word] : sides) {
-        if (!(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side))) continue;
+        const TpgwIEMObject& owner = side == ftBottom && bottomOf ? *bottomOf : object;
+        const TpgwIEMStyle* style = owner.Style;
+        if (!style || !(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side)))
+            continue;
         words += word;
-        const std::int64_t width = side == ftBottom ? bottomTwips(object) : borderTwips(*style);
+        const std::int64_t width = side == ftBottom ? bottomTwips(owner) : borderTwips(*style);
         words += "\\brdrs\\brdrw" + num(side == ftTop && top >= 0 ? std::min(top, width) : width) +
                  "\\brdrcf" +
                  num(colorNumber(style->FrameColor));

@@ -125,6 +125,10 @@ private:
         std::int64_t Raised = 0;
         // Twips the page's rows written so far take.
         std::int64_t Used = 0;
+        // For each place (in cells from the start) of the table's last row written: the merge
+        // whose bottom side Writer takes from a continuing cell at that place in the next row
+        // (see writeRow); null for none.
+        std::vector<const TpgwIEMObject*> BottomFor;
     };
     // A body row waits for the next row to tell whether the page's table ends with it.
     struct PendingRow {
@@ -190,9 +194,10 @@ private:
     std::string overlayShapes(int page);
     std::string overlayShape(const TpgwPagePicture& picture, int id);
     // left out: frame sides not drawn (the inner edges of an object split into rows); top: the
-    // top side's border width in twips, if narrower than the frame's.
+    // top side's border width in twips, if narrower than the frame's; bottomOf: the object whose
+    // bottom side the cell carries, if not its own.
     std::string borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut = 0,
-                            std::int64_t top = -1);
+                            std::int64_t top = -1, const TpgwIEMObject* bottomOf = nullptr);
     std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right,
                                TpgwFrameTypes leftOut = 0, std::int64_t top = -1);
     // A text's top gap and its lines' height, in twips.

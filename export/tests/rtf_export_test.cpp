@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "export/export_formats.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/tests/reader_prints.h"
 #include "export/tests/rich_view_stand_in.h"
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
@@ -2410,5 +2413,135 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineOfMemosBesideColumnsOfRows) {
         const double median = all[all.size() / 2];
         for (const std::string& m : markers)
             EXPECT_GT(ink.contains(m) ? ink.at(m) : 0, median / 2) << m;
+    }
+}
+
+// Writer takes the bottom side of a memo merged over rows from the continuing cells at the
+// memo's place in the rows below, counted in cells from the row's start: where the rows below
+// have fewer or more cells left of the memo, another merge's cell stands there, and the memo
+// printed open below. Framed memos over 2 and 3 rows beside merged memos, with as many cells
+// left of them in every row, fewer in the rows below or only in the last, or more; solid,
+// double and dashed frames 0.5 to 2 wide: Writer draws each of the memo's sides where ours does,
+// and those of a framed merged memo beside it.
+TEST_F(RtfExports, LibreOfficeDrawsEverySideOfAMemoMergedOverRows) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    enum Left { Same, Fewer, LastFewer, More };
+    struct Case {
+        int rows;
+        Left left;
+        TpgwFrameStyle style;
+        double width;
+        TColor colour = clBlack;
+        bool framedBeside = false; // the merged memo two cells right of it framed too
+    };
+    const Case cases[] = {{2, Same, fsSolid, 1},
+                          {3, Same, fsDouble, 1},
+                          {2, Fewer, fsDouble, 0.5, clTeal},
+                          {3, Fewer, fsSolid, 1},
+                          {3, LastFewer, fsDouble, 0.5, clTeal},
+                          {3, LastFewer, fsDash, 2},
+                          {2, More, fsDash, 1},
+                          {3, More, fsDouble, 2},
+                          {2, Fewer, fsSolid, 2},
+                          {3, More, fsSolid, 0.5, clBlack, true}};
+    constexpr double kRow = 24, kGap = 36;
+    TpgwReportPage* page = NewPage();
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        const auto frame = [&](TpgwMemoView* memo, TpgwFrameStyle style, double width) {
+            memo->Frame()->SetTyp(ftAll);
+            memo->Frame()->SetStyle(style);
+            memo->Frame()->SetWidth(width);
+            memo->Frame()->SetColor(c.colour);
+        };
+        for (int r = 0; r < c.rows; ++r) {
+            const double y = top + r * kRow;
+            const bool many = c.left == Same || (c.left == Fewer && r == 0) ||
+                              (c.left == LastFewer && r + 1 < c.rows);
+            if (many) {
+                for (const double x : {0, 60, 120})
+                    Memo(page, x, y, x == 120 ? 70 : 60, kRow, "a");
+            } else if (c.left == More) {
+                if (r == 0) {
+                    Memo(page, 0, y, 120, kRow, "w");
+                    Memo(page, 120, y, 70, c.rows * kRow, "m");
+                } else {
+                    Memo(page, 0, y, 60, kRow, "x");
+                    Memo(page, 60, y, 60, kRow, "y");
+                }
+            } else {
+                Memo(page, 0, y, 190, kRow, "l");
+            }
+        }
+        frame(Memo(page, 190, top, 100, c.rows * kRow, "F" + n), c.style, c.width);
+        Memo(page, 290, top, 60, c.rows * kRow, "r");
+        TpgwMemoView* beside = Memo(page, 350, top, 60, c.rows * kRow, "B" + n);
+        if (c.framedBeside) frame(beside, fsSolid, 1);
+        top += c.rows * kRow + kGap;
+    }
+    const TempDir dir;
+    TempDir::WriteAll(dir / "merged.rtf", Export());
+    const auto [status, log] = WriterPrints(dir, "merged.rtf");
+    ASSERT_EQ(status, 0) << log;
+    // Four pixels a point: a double line half a unit wide is two hairlines.
+    constexpr int kDpi = 288;
+    const Printed print = ReadPrint(dir / "merged.pdf", dir / "merged", kDpi);
+    ASSERT_GT(print.Page.Width, 0);
+    // A side looked for in a band about its place, in points: running from0 to to0, the band
+    // across it from from1 to to1. Its share drawn: the largest share of a line of pixels
+    // along it inked, among the lines across the band; its weight: the band's ink a pixel along.
+    struct Side {
+        double Drawn = 0, Weight = 0;
+    };
+    const auto side = [&](bool vertical, double from0, double to0, double from1, double to1) {
+        const auto px = [](double points) { return static_cast<int>(points * kDpi / 72); };
+        Side found;
+        for (int across = px(from1); across <= px(to1); ++across) {
+            int inked = 0;
+            for (int along = px(from0); along <= px(to0); ++along) {
+                const double ink =
+                    vertical ? print.Page.At(across, along) : print.Page.At(along, across);
+                inked += ink >= 0.25;
+                found.Weight += ink;
+            }
+            found.Drawn =
+                std::max(found.Drawn, static_cast<double>(inked) / (px(to0) - px(from0) + 1));
+        }
+        found.Weight /= px(to0) - px(from0) + 1;
+        return found;
+    };
+    // The memo showing WORD, UNITS wide, its text at the top left: each side drawn where ours
+    // draws it (15.05 twips a unit across, 14.5 down on a page alone), and the bottom as heavy
+    // as the top, which Writer takes from the memo's first row, the frame being one all round.
+    const auto expectFrame = [&](const std::string& word, double units, int rows) {
+        SCOPED_TRACE(word);
+        ASSERT_TRUE(print.Words.contains(word)) << "not printed";
+        const auto [x0, y0, x1, y1] = print.Words.at(word);
+        const double left = x0 * 72 / kDpi, top = y0 * 72 / kDpi, right = x1 * 72 / kDpi,
+                     bottom = y1 * 72 / kDpi;
+        const double w = units * 15.05 / 20, h = rows * kRow * 14.5 / 20;
+        const Side sides[] = {side(true, bottom + 2, top + 0.8 * h, left - 12, left - 0.5),
+                              side(false, right + 2, left + 0.8 * w, top - 12, top + 3),
+                              side(true, bottom + 2, top + 0.8 * h, left + w - 14, left + w + 4),
+                              side(false, left + 2, left + 0.8 * w, top + h - 14, top + h + 4)};
+        const char* names[] = {"left", "top", "right", "bottom"};
+        for (int s = 0; s < 4; ++s)
+            EXPECT_GT(sides[s].Drawn, 0.3) << names[s];
+        // To a pixel and a half: a line takes whole pixels.
+        EXPECT_NEAR(sides[3].Weight, sides[1].Weight, 1.5) << "bottom against top";
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        static const char* const kLefts[] = {"as many cells left", "fewer below",
+                                             "fewer in the last row", "more below"};
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, " + kLefts[c.left] + ", " +
+                     (c.style == fsSolid ? "solid " : c.style == fsDouble ? "double " : "dashed ") +
+                     std::to_string(c.width));
+        expectFrame("F" + std::to_string(k), 100, c.rows);
+        if (c.framedBeside) expectFrame("B" + std::to_string(k), 60, c.rows);
     }
 }
