@@ -711,28 +711,34 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     }
     if (!exportPageBreaks_) return;
 
-    // The readers give no row less than their minimum height and round the rest;
-    // a page whose rows then outgrow the page's body (less a little room for the paragraph
-    // after the last table) is scaled down to fit, or its last rows go onto a page of their
-    // own and leave it empty.
-    constexpr double minRow = 0.045 * 37.82;
-    const double body = pageHeight_ - (topMargin_ + bottomMargin_) * 96 / 25.4 - 0.1 * 37.82;
+    // The readers keep a row as thin as the file can state it, a thousandth of a centimetre:
+    // raised to over a point, the rows a check box and its frame cut beside a memo of one line
+    // made that row half as tall again, its bottom line and all below lower than ours. A page
+    // whose rows outgrow the page's body is scaled down to fit, or its last rows go onto a page
+    // of their own and leave it empty. The body keeps room for what the rows' heights, each
+    // rounded to a thousandth, may add, and in a text document for the paragraph after its
+    // last table; a sheet has none, and a page scaled for it set its lines higher than ours,
+    // some points at its foot.
+    constexpr double minRow = 0.001 * 37.82;
+    const double body = pageHeight_ - (topMargin_ + bottomMargin_) * 96 / 25.4;
+    const double paragraph = documentType_ == "text" ? 0.1 * 37.82 : 0;
     for (std::size_t first = 0; first < heights.size();) {
         std::size_t last = first;
         while (last < heights.size() &&
                (package.RowPage[last] < 0 || package.RowPage[last] == package.RowPage[first]))
             ++last;
-        double total = 0;
+        double total = 0, rows = 0;
         for (std::size_t r = first; r < last; ++r) {
             if (package.RowPage[r] < 0) continue;
             heights[r] = std::max(heights[r], minRow);
             total += heights[r];
+            ++rows;
         }
-        if (total > body) {
+        if (const double room = body - paragraph - rows * minRow / 2; total > room) {
             double fixed = 0;
             for (std::size_t r = first; r < last; ++r)
                 if (package.RowPage[r] >= 0 && heights[r] <= minRow) fixed += heights[r];
-            const double scale = std::max(0.0, (body - fixed) / (total - fixed));
+            const double scale = std::max(0.0, (room - fixed) / (total - fixed));
             for (std::size_t r = first; r < last; ++r)
                 if (package.RowPage[r] >= 0 && heights[r] > minRow)
                     heights[r] = std::max(minRow, heights[r] * scale);

@@ -1254,6 +1254,55 @@ TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
     }
 }
 
+// A memo of one line beside boxes framed one inside another (a check box and its frame) is cut
+// into rows of a fraction of a point, and the rows below fill the page down to its foot: in
+// each reader's print the next row starts as far under the memo as ours does, and in the
+// sheet's the last row as far under the first. Each thin row raised to over a point made the
+// memo's row twice as tall; a sheet's page scaled to keep room for a paragraph after the
+// table, which only a text document has, set its last rows some points higher than ours.
+TEST_F(OdfExports, ReadersPrintThinRowsAndAFullPageAsTallAsOurs) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing: "
+                                  "scripts/setup installs libreoffice-calc-nogui, "
+                                  "libreoffice-writer-nogui, poppler-utils and the readers";
+    TpgwReportPage* page = NewPage();
+    page->SetTopMargin(10);
+    page->SetBottomMargin(10);
+    Memo(page, 0, 0, 300, 19, "upper");
+    for (int k = 0; k < 8; ++k)
+        Memo(page, 320 + k, 0.5 * (k + 1), 40 - 2 * k, 19 - (k + 1), "")->Frame()->SetTyp(ftAll);
+    constexpr int kRows = 40;
+    const double foot = page->Height() - 20 * 96 / 25.4 - 1;  // the body, less a unit
+    const double h = (foot - 19) / kRows;
+    for (int r = 0; r < kRows; ++r)
+        Memo(page, 0, 19 + r * h, 300, h, "row" + std::to_string(r + 1));
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string name = "thin" + f->FileExtension();
+        Package(*f, name);
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf --outdir " +
+                        f->DocumentType() + " " + name,
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string pdf = dir / (f->DocumentType() + "/thin.pdf");
+        const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -", &status);
+        ASSERT_EQ(status, 0) << words;
+        std::map<std::string, double> tops;
+        static const std::regex box(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)<)re");
+        for (auto it = std::sregex_iterator(words.begin(), words.end(), box);
+             it != std::sregex_iterator(); ++it)
+            tops[(*it)[2]] = std::stod((*it)[1]);
+        const std::string last = "row" + std::to_string(kRows);
+        ASSERT_TRUE(tops.count("upper") && tops.count("row1") && tops.count(last)) << words;
+        EXPECT_NEAR(tops["row1"] - tops["upper"], 19 * 0.75, 1.0);
+        // The text document keeps its room for the paragraph after the table.
+        if (f == ods.get()) EXPECT_NEAR(tops[last] - tops["row1"], (kRows - 1) * h * 0.75, 1.5);
+    }
+}
+
 // Content that fills the page to within a unit across and down, with a memo ending a few units
 // beyond the right edge as our layout allows, fits the page the spreadsheets give: their
 // columns, and each page's rows, add up to no more than the page between its margins as the

@@ -180,10 +180,8 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # lays under its text) is still lost in the RTF reader, which drops the text of a cell holding
 # a shape (34021, 34020, 34008), and prints with its right side short where its frame is too
 # thick to go to the X's cell (34021; Chromium also once in 34008).
-# Not yet looked at: a long memo's bottom frame missing on its later pages in Writer and Calc
-# (34015), Calc's top frame of a memo under another (34035), the right sides of the right-hand
-# subreport's memos in Chromium (34008).
-OPEN = [34002, 34001, 34026, 34018, 34015, 34035, 34020, 34021, 34008]
+# Not yet looked at: the right sides of the right-hand subreport's memos in Chromium (34008).
+OPEN = [34002, 34001, 34026, 34018, 34020, 34021, 34008]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
