@@ -1281,6 +1281,21 @@ long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStri
     return std::max(1LL, static_cast<long long>(static_cast<double>(twips) * scale));
 }
 
+struct Insets {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// How far a picture keeps inside its cell's frame lines (a double line's three widths): the
+// readers draw pictures over the lines, and ours are opaque.
+Insets frameInsets(const TpgwIEMStyle* style) {
+    if (!style) return {};
+    const double w = std::max(0.0, static_cast<double>(style->FrameWidth)) *
+                     (style->FrameStyle == fsDouble ? 3 : 1);
+    const TpgwFrameTypes sides = style->FrameSides;
+    return {HasFrameSide(sides, ftLeft) ? w : 0, HasFrameSide(sides, ftTop) ? w : 0,
+            HasFrameSide(sides, ftRight) ? w : 0, HasFrameSide(sides, ftBottom) ? w : 0};
+}
+
 } // namespace
 
 const std::string& TpgwODFExport::blankSpan(int style) {
@@ -1657,16 +1672,8 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                     const std::size_t k = package.Pictures.size();
                     // A sheet draws its pictures over the cells' frame lines, and ours are
                     // opaque: the picture keeps inside the lines of its cell.
-                    double left = 0, top = 0, right = 0, bottom = 0;
-                    if (const TpgwIEMStyle* style = object->Style; !text && style) {
-                        const double w = std::max(0.0, static_cast<double>(style->FrameWidth)) *
-                                         (style->FrameStyle == fsDouble ? 3 : 1);
-                        const TpgwFrameTypes sides = style->FrameSides;
-                        left = HasFrameSide(sides, ftLeft) ? w : 0;
-                        top = HasFrameSide(sides, ftTop) ? w : 0;
-                        right = HasFrameSide(sides, ftRight) ? w : 0;
-                        bottom = HasFrameSide(sides, ftBottom) ? w : 0;
-                    }
+                    const auto [left, top, right, bottom] =
+                        frameInsets(text ? nullptr : object->Style);
                     Attrs frame;
                     frame("draw:z-index", "0")("draw:name", "Picture" + std::to_string(k))(
                         "draw:style-name", "gr1")("draw:text-style-name", "P1")(
@@ -1724,16 +1731,7 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             std::string underlay;
             if (object->Image || object->Metafile) {
                 if (const std::string picture = pictureCell(*object, package); !picture.empty()) {
-                    double left = 0, top = 0, right = 0, bottom = 0;
-                    if (const TpgwIEMStyle* style = object->Style) {
-                        const double w = std::max(0.0, static_cast<double>(style->FrameWidth)) *
-                                         (style->FrameStyle == fsDouble ? 3 : 1);
-                        const TpgwFrameTypes sides = style->FrameSides;
-                        left = HasFrameSide(sides, ftLeft) ? w : 0;
-                        top = HasFrameSide(sides, ftTop) ? w : 0;
-                        right = HasFrameSide(sides, ftRight) ? w : 0;
-                        bottom = HasFrameSide(sides, ftBottom) ? w : 0;
-                    }
+                    const auto [left, top, right, bottom] = frameInsets(object->Style);
                     Attrs frame;
                     frame("draw:z-index", "0")(
                         "draw:name", "Picture" + std::to_string(package.Pictures.size()))(

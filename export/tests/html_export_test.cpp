@@ -211,6 +211,14 @@ protected:
         filter.reset();
         PageExportFixture::TearDown();
     }
+    // Our PDF of the pages (ours.pdf), their HTML (r.html) and the browser's print of it (r.pdf).
+    void PrintOursAndTheBrowsers(const TempDir& dir) {
+        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+        TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+    }
     // Two pages: texts that need escaping, a blank memo, a memo over two columns and one over
     // two rows, a picture, and on the first page a link to the anchor of the second.
     void TwoPages() {
@@ -1999,11 +2007,7 @@ TEST_F(HtmlExports, BrowserPrintSetsEachLineOnOurPdfsBaseline) {
                 }
         }
         const TempDir dir;
-        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-        TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-        RunToFile(dir / "r.html");
-        ASSERT_EQ(report->Errors().Text(), "");
-        ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+        ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
         for (int p = 1; p <= 2; ++p) {
             const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", p, kDpi, dir / "ours");
             const PrintedPage print = ReadPrintedPage(dir / "r.pdf", p, kDpi, dir / "print");
@@ -2064,11 +2068,7 @@ TEST_F(HtmlExports, BrowserPrintDrawsUnderlinesAndStrikesUnderTheirOwnWords) {
             top += 90;
         }
     const TempDir dir;
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    RunToFile(dir / "r.html");
-    ASSERT_EQ(report->Errors().Text(), "");
-    ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+    ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
     const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", 1, kDpi, dir / "ours");
     const PrintedPage print = ReadPrintedPage(dir / "r.pdf", 1, kDpi, dir / "print");
     for (const auto& [word, what] : words) {
@@ -2164,11 +2164,7 @@ TEST_F(HtmlExports, BrowserPrintSetsEachWordAcrossThePageWhereOurPdfDoes) {
                 ++row;
             }
         const TempDir dir;
-        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-        TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-        RunToFile(dir / "r.html");
-        ASSERT_EQ(report->Errors().Text(), "");
-        ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+        ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
         const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", 1, 72, dir / "ours");
         const PrintedPage print = ReadPrintedPage(dir / "r.pdf", 1, 72, dir / "print");
         ASSERT_EQ(ours.Words.size(), words.size());
@@ -2373,11 +2369,7 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
                           c.style == fsDouble, c.neighbour == AsWideAbove});
     }
     const TempDir dir;
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    RunToFile(dir / "r.html");
-    ASSERT_EQ(report->Errors().Text(), "");
-    ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+    ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
     constexpr int kDpi = 288;
     constexpr double k = kDpi / 96.0; // pixels a unit
     // The ink along a side (units from its edge outwards, each a pixel row's darkness across its
