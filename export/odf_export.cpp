@@ -6,9 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -960,23 +962,37 @@ std::vector<long long> TpgwODFExport::columnWidths() const {
         // The text document's reader gives no column less than its minimum width (23 twips)
         // and takes what it adds from the other columns: the cells of a wide memo lost a point
         // or two of their room, and lines our layout filled broke a word early there. The
-        // narrow columns get the minimum here, taken from the widest column, whose cells'
-        // text is narrowed to the room it keeps (writeRows).
+        // narrow columns get the minimum here, each taken from the nearest column that can
+        // spare it (the wider of two as near), whose cells' text is narrowed to the room it
+        // keeps (writeRows). Taken from the widest column, every edge between the two moved
+        // by all the narrow columns' room: a memo's right side stood a quarter of a
+        // centimetre left of ours, past the check boxes beside it.
         constexpr long long kMinimum = 41;
         // Every row holds a cell of the grid's last, empty column too: declared here, so that
         // the reader does not add the column itself. Added by the reader, it let a row go
         // whose other cells all reach into the next row (beside a memo of several rows, whose
-        // lines then showed one or two).
-        widths.push_back(0);
-        long long added = 0;
-        for (long long& width : widths)
-            if (width < kMinimum) added += kMinimum - std::exchange(width, kMinimum);
-        while (added > 0) {
-            long long& widest = *std::max_element(widths.begin(), widths.end());
-            const long long taken = std::min(added, widest - kMinimum);
-            if (taken <= 0) break;
-            widest -= taken;
-            added -= taken;
+        // lines then showed one or two). It takes the room the body has beyond the others
+        // first, so that their edges stay where they are.
+        const long long used = std::accumulate(widths.begin(), widths.end(), 0LL);
+        widths.push_back(std::clamp(body - used, 0LL, kMinimum));
+        const auto n = static_cast<std::ptrdiff_t>(widths.size());
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            if (widths[static_cast<std::size_t>(i)] >= kMinimum) continue;
+            long long added = kMinimum - std::exchange(widths[static_cast<std::size_t>(i)],
+                                                       kMinimum);
+            for (std::ptrdiff_t d = 1; added > 0 && (i - d >= 0 || i + d < n); ++d) {
+                const auto spare = [&](std::ptrdiff_t k) {
+                    return k >= 0 && k < n ? widths[static_cast<std::size_t>(k)] - kMinimum : 0;
+                };
+                std::ptrdiff_t nearest[] = {i - d, i + d};
+                if (spare(i + d) > spare(i - d)) std::swap(nearest[0], nearest[1]);
+                for (const std::ptrdiff_t k : nearest) {
+                    const long long taken = std::min(added, spare(k));
+                    if (taken <= 0) continue;
+                    widths[static_cast<std::size_t>(k)] -= taken;
+                    added -= taken;
+                }
+            }
         }
     }
     return widths;

@@ -30,6 +30,7 @@
 #include "export/rtf_export.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/tests/reader_prints.h"
 #include "export/xml_export.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -2436,5 +2437,54 @@ TEST_F(OdfExports, MemosKeepEveryLineWhereContentReachesPastTheBodyInTheTextDocu
             return std::string(shown[p]->face) + " " + std::to_string(shown[p]->size) + " " +
                    std::to_string(shown[p]->width);
         });
+    }
+}
+
+// A memo framed on every side beside columns narrower than the text document's reader allows
+// (small objects whose edges lie a unit or less apart, rows below the memo), right of the memo
+// or left of it. The reader's minimum for each came out of the memo's own column, the widest:
+// the side beyond the narrow columns stood all their added room away from ours, a few points
+// across the page. Each side prints within a pixel or two of ours.
+TEST_F(OdfExports, NarrowColumnsBesideAFramedMemoLeaveItsSidesWhereOursAre) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftoppm, unzip, xmllint or python3 is missing: "
+                                  "scripts/setup --test installs them";
+    struct Case {
+        double memoLeft, narrowLeft; // units from the body's left
+    };
+    const Case cases[] = {{0, 410}, {110, 0}};
+    constexpr double kTop = 20, kHeight = 60, kWidth = 400;
+    for (const Case& c : cases) {
+        TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+        TpgwMemoView* memo = Memo(page, c.memoLeft, kTop, kWidth, kHeight, "Framed memo");
+        memo->Frame()->SetTyp(ftAll);
+        // Each small memo a little further along than the one above it: its two edges and the
+        // next one's leave columns of 0.7 units.
+        for (int k = 0; k < 12; ++k)
+            Memo(page, c.narrowLeft + 0.7 * k, kTop + kHeight + 10 + 18 * k, 30, 16, "x");
+    }
+    const std::string pdf = ReaderPdf(*odt, "narrow");
+    ASSERT_FALSE(pdf.empty());
+    const double margin = 10 * 96 / 25.4;
+    for (std::size_t p = 0; p < std::size(cases); ++p) {
+        const Printed print = ReadPrint(pdf, dir / ("narrow" + std::to_string(p)), 96,
+                                        static_cast<int>(p) + 1);
+        ASSERT_GT(print.Page.Width, 0);
+        const Summed ink(print.Page);
+        const int top = static_cast<int>(margin + kTop) + 5;
+        const int bottom = static_cast<int>(margin + kTop + kHeight) - 5;
+        for (const double side : {cases[p].memoLeft, cases[p].memoLeft + kWidth}) {
+            // The line: the pixel column near ours with ink down the memo's height.
+            const int ours = static_cast<int>(std::lround(margin + side));
+            int found = -1;
+            double most = 0;
+            for (int x = ours - 20; x <= ours + 20; ++x)
+                if (const double down = ink.In(x, top, x, bottom); down > most)
+                    most = down, found = x;
+            EXPECT_GE(most, 0.5 * (bottom - top)) << "page " << p + 1 << " side at " << side;
+            EXPECT_LE(std::abs(found - ours), 2)
+                << "page " << p + 1 << " side at " << side << ": pixel " << found << " for "
+                << ours;
+        }
     }
 }
