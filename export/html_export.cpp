@@ -1069,13 +1069,15 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank, bool atPageEdge) 
     return FramePlace::Drawn;
 }
 
-// A frame drawn as our PDF strokes it, over a cell as large as the object (width by height):
-// each side a strip the line's width wide centred on the cell's edge, in the dashes of the
-// screen's one-pixel pens at any width. All four sides in one style are one path from the top
-// left corner round to the right, its dashes running on round the corners, which its strips
-// take in; other sides are each a line of its own from its top or left end. The strips keep
-// their colour in a print without backgrounds.
-std::string drawnFrame(const TpgwIEMStyle& style, double width, double height) {
+// A frame drawn as our PDF strokes it over its cell, each side centred on the cell's edge. A
+// solid side is a strip the line's width wide that keeps its colour in a print without
+// backgrounds. Dashes and dots are strokes in the dashes of the screen's one-pixel pens at any
+// width, all four sides in one style one path from the top left corner round to the right, its
+// dashes running on round the corners; other sides are each a line of its own from its top or
+// left end. Painted as a repeating gradient, the browser's PDF held each strip as a pattern of
+// patterns that a viewer drew solid, or left out where it was thinner than a pixel or followed
+// another such strip.
+std::string drawnFrame(const TpgwIEMStyle& style) {
     const double w = style.FrameWidth;
     if (!(w > 0)) return {};
     std::vector<int> dashes = style.FrameStyle == fsAltDot || style.FrameStyle == fsSquare
@@ -1086,25 +1088,35 @@ std::string drawnFrame(const TpgwIEMStyle& style, double width, double height) {
         period += d;
     const std::string colour = ColorToHexRGB(style.FrameColor);
     const auto px = [](double v) { return FloatToFixedStr(v, 2, '.') + "px"; };
-    // The strip's paint, the path's length at its start being start.
-    const auto paint = [&](const char* direction, double start) {
-        if (period <= 0) return "background-color: " + colour;
-        double at = -std::fmod(start, period);
-        if (at > 0) at -= period;
-        std::string stops;
-        for (std::size_t i = 0; i < dashes.size(); ++i) {
-            const std::string ink = i % 2 == 0 ? colour : std::string("transparent");
-            stops += ", " + ink + " " + px(at) + ", " + ink + " " + px(at + dashes[i]);
-            at += dashes[i];
+    const bool closed = (style.FrameSides & ftAll) == ftAll;
+    if (period > 0) {
+        std::string array;
+        for (const int d : dashes)
+            array += (array.empty() ? "" : " ") + num(d);
+        std::string lines;
+        if (closed) {
+            lines = R"~(<rect x="0" y="0" width="100%" height="100%"/>)~";
+        } else {
+            const auto line = [](const char* x1, const char* y1, const char* x2, const char* y2) {
+                return std::string(R"~(<line x1=")~") + x1 + R"~(" y1=")~" + y1 +
+                       R"~(" x2=")~" + x2 + R"~(" y2=")~" + y2 + R"~("/>)~";
+            };
+            if (style.FrameSides & FrameSide(ftTop)) lines += line("0", "0", "100%", "0");
+            if (style.FrameSides & FrameSide(ftRight)) lines += line("100%", "0", "100%", "100%");
+            if (style.FrameSides & FrameSide(ftBottom))
+                lines += line("0", "100%", "100%", "100%");
+            if (style.FrameSides & FrameSide(ftLeft)) lines += line("0", "0", "0", "100%");
         }
-        return std::string("background-image: repeating-linear-gradient(") + direction + stops +
-               ")";
-    };
-    const auto strip = [&](const std::string& place, const std::string& background) {
+        return R"~(<svg style="position: absolute; left: 0; top: 0; width: 100%; height: 100%; )~"
+               R"~(overflow: visible; pointer-events: none" fill="none" stroke=")~" +
+               colour + R"~(" stroke-width=")~" + FloatToFixedStr(w, 2, '.') +
+               R"~(" stroke-dasharray=")~" + array + R"~(">)~" + lines + "</svg>";
+    }
+    const auto strip = [&](const std::string& place) {
         return R"~(<div style="position: absolute; )~" + place +
                "; pointer-events: none; -webkit-print-color-adjust: exact; "
-               "print-color-adjust: exact; " +
-               background + R"~("></div>)~";
+               "print-color-adjust: exact; background-color: " +
+               colour + R"~("></div>)~";
     };
     // A browser paints no background on a strip under a pixel across (a hairline frame of
     // half a unit drew nothing): such a strip is a pixel across, squeezed to its width about
@@ -1116,26 +1128,21 @@ std::string drawnFrame(const TpgwIEMStyle& style, double width, double height) {
                            FloatToFixedStr(w, 3, '.') + ")"
                      : std::string();
     };
-    const bool closed = (style.FrameSides & ftAll) == ftAll;
     const std::string along = closed ? half : std::string("0");
     const std::string inner = closed ? px(w / 2) : std::string("0");
     std::string s;
     if (style.FrameSides & FrameSide(ftTop))
         s += strip("left: " + along + "; right: " + along + "; top: " + half + "; height: " +
-                       line + squeezed("Y"),
-                   paint("to right", closed ? -w / 2 : 0));
+                   line + squeezed("Y"));
     if (style.FrameSides & FrameSide(ftRight))
         s += strip("top: " + inner + "; bottom: " + inner + "; right: " + half + "; width: " +
-                       line + squeezed("X"),
-                   paint("to bottom", closed ? width + w / 2 : 0));
+                   line + squeezed("X"));
     if (style.FrameSides & FrameSide(ftBottom))
         s += strip("left: " + along + "; right: " + along + "; bottom: " + half +
-                       "; height: " + line + squeezed("Y"),
-                   closed ? paint("to left", width + height - w / 2) : paint("to right", 0));
+                   "; height: " + line + squeezed("Y"));
     if (style.FrameSides & FrameSide(ftLeft))
         s += strip("top: " + inner + "; bottom: " + inner + "; left: " + half + "; width: " +
-                       line + squeezed("X"),
-                   closed ? paint("to top", 2 * width + height + w / 2) : paint("to bottom", 0));
+                   line + squeezed("X"));
     return s;
 }
 
@@ -1340,7 +1347,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     std::string& s = parts.Rest;
     s.clear();
     if (aside == FramePlace::Drawn)
-        s += drawnFrame(*object->Style, object->Width, object->Height);
+        s += drawnFrame(*object->Style);
     else if (parts.FrameAside && !picture)
         s += asideFrame(*object->Style, aside);
     // A link whose target could run code is left out; the content stays.

@@ -1724,9 +1724,8 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
         {"A4, double framed empty boxes", 210, 297, 10, 3, 17.2, kFramedMemo, 12, fsDouble, 3,
          "border-style: solid; border-color: #000000; border-width: 3.00px 3.00px 3.00px 3.00px"},
         {"B5, dotted rules", 176, 250, 15, 2, 16.4, kRule, 0, fsDot, 3,
-         "top: -1.50px; height: 3.00px; pointer-events: none; -webkit-print-color-adjust: exact; "
-         "print-color-adjust: exact; background-image: repeating-linear-gradient(to right, "
-         "#000000 0.00px, #000000 3.00px, transparent 3.00px, transparent 6.00px)"},
+         "stroke=\"#000000\" stroke-width=\"3.00\" stroke-dasharray=\"3 3\"><line x1=\"0\" "
+         "y1=\"0\" x2=\"100%\" y2=\"0\"/>"},
         {"A4 across, framed tiny texts", 297, 210, 10, 2, 21.5, kFramedText, 10, fsDash, 6,
          "border-style: dashed; border-color: #000000; border-width: 6px 6px 6px 6px"},
     };
@@ -2321,6 +2320,10 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
         cases.push_back({fsSolid, 1, n});
         cases.push_back({fsSolid, 3, n});
         cases.push_back({fsDash, 2, n});
+        // Dashes and dots thinner than a pixel.
+        cases.push_back({fsDash, 0.5, n});
+        cases.push_back({fsDot, 0.5, n});
+        cases.push_back({fsDashDot, 0.5, n});
     }
     struct Framed {
         std::string what;
@@ -2360,9 +2363,11 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
         } else if (c.neighbour == AsWideAbove) {
             frame(Memo(page, left, top - 40, width, 40, ""));
         }
-        framed.push_back({std::string(c.style == fsDouble ? "double"
-                                      : c.style == fsDash ? "dashed"
-                                                          : "solid") +
+        framed.push_back({std::string(c.style == fsDouble    ? "double"
+                                      : c.style == fsDash    ? "dashed"
+                                      : c.style == fsDot     ? "dotted"
+                                      : c.style == fsDashDot ? "dash-dotted"
+                                                             : "solid") +
                               " " + FloatToFixedStr(c.width, 1, '.') + " wide, " +
                               neighbours[c.neighbour],
                           static_cast<int>(pages.size()), left, top, left + width, top + height,
@@ -2370,8 +2375,8 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
     }
     const TempDir dir;
     ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
-    constexpr int kDpi = 288;
-    constexpr double k = kDpi / 96.0; // pixels a unit
+    // Read as printed and as a screen shows the page.
+    constexpr int kDpi = 288, kScreenDpi = 96;
     // The ink along a side (units from its edge outwards, each a pixel row's darkness across its
     // stretch), outer and inner: split between its two lines where it shows two, else at the
     // edge. A side is measured along its middle, clear of the corners and the neighbours.
@@ -2380,6 +2385,7 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
         int lines = 0;
     };
     const auto sideInk = [](const PrintedPage& p, const Framed& f, TpgwFrameType side) {
+        const double k = p.Dpi / 96.0; // pixels a unit
         const bool across = side == ftTop || side == ftBottom;
         const double edge = side == ftTop      ? f.top
                             : side == ftBottom ? f.bottom
@@ -2424,22 +2430,40 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachFramedSidesInk) {
             (d > split ? ink.outer : ink.inner) += v > 0.1 ? v / k : 0;
         return ink;
     };
-    std::map<int, std::pair<PrintedPage, PrintedPage>> read;
+    std::map<int, std::pair<PrintedPage, PrintedPage>> read, screen;
     for (const Framed& f : framed) {
         if (!read.count(f.page)) {
             read[f.page] = {ReadPrintedPage(dir / "ours.pdf", f.page, kDpi, dir / "ours"),
                             ReadPrintedPage(dir / "r.pdf", f.page, kDpi, dir / "print")};
+            screen[f.page] = {
+                ReadPrintedPage(dir / "ours.pdf", f.page, kScreenDpi, dir / "ours"),
+                ReadPrintedPage(dir / "r.pdf", f.page, kScreenDpi, dir / "print")};
             ASSERT_GT(read[f.page].second.Width, 0) << "page " << f.page << " of the print";
+            ASSERT_GT(screen[f.page].second.Width, 0) << "page " << f.page << " of the print";
         }
         const auto& [ours, print] = read[f.page];
+        const auto& [oursOnScreen, printOnScreen] = screen[f.page];
         for (const auto& [side, name] :
              {std::pair{ftTop, "top"}, std::pair{ftRight, "right"}, std::pair{ftBottom, "bottom"},
               std::pair{ftLeft, "left"}}) {
             const Ink want = sideInk(ours, f, side), got = sideInk(print, f, side);
             const std::string what = f.what + ", " + name;
             if (!f.twoLines) {
-                // Measured: 0.9 to 1.1 (the browser's dashes are its own).
-                EXPECT_GE(got.outer + got.inner, 0.6 * (want.outer + want.inner)) << what;
+                const Ink wantOnScreen = sideInk(oursOnScreen, f, side),
+                          gotOnScreen = sideInk(printOnScreen, f, side);
+                const double all = want.outer + want.inner, gotAll = got.outer + got.inner;
+                const double allOnScreen = wantOnScreen.outer + wantOnScreen.inner,
+                             gotAllOnScreen = gotOnScreen.outer + gotOnScreen.inner;
+                // Measured: 0.83 to 1.11 printed, 0.34 to 1.04 on the screen (the browser
+                // blends a stroke thinner than a pixel into its pixel, ours darkens the pixel).
+                // Painted as gradients, dashes thinner than a pixel held 0.4 to 1.5 of ours
+                // printed and none on the screen but where they lay astride a pixel's edge. A
+                // line shared with the memo above is drawn once, where ours draws both memos'
+                // dashes over each other (0.52 of ours, 0.23 on the screen, a hairline's).
+                const double once = f.sharedTop && side == ftTop ? 0.5 : 1;
+                EXPECT_GE(gotAll, 0.6 * once * all) << what;
+                EXPECT_LE(gotAll, 1.3 * all) << what;
+                EXPECT_GE(gotAllOnScreen, 0.25 * once * allOnScreen) << what << " on the screen";
                 continue;
             }
             ASSERT_EQ(want.lines, 2) << what << " in our PDF";

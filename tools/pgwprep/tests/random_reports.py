@@ -166,10 +166,10 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
              8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431,
              7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): Chromium prints no dashed bottom frame under the column caption
-# and the ledger rules (34002); a framed memo's second line printed over its bottom frame, in
-# Chromium and Calc (34001); Chromium cuts the page footer's line at half its height (34026),
-# and draws a title's dashed frame half a pixel wide as a solid line under it alone (34018).
+# mended (our own pages pass): a framed memo's second line printed over its bottom frame, in
+# Writer and Calc (34001); Chromium cuts the page footer's line at half its height (34026: the
+# dot-matrix page's rows, 884 pixels, run 2 mm into the paper's bottom margin, where ours prints
+# the footer, and the page's box ends at the printed area's 876).
 # A row's dotted ledger rule runs through the row's taller memo, between its first and second
 # line, where no table draws a cell's border (34021: the readers keep it under the cells that
 # end there, under a fifth of it). Chromium printed a row-wide memo's double top frame with a
@@ -178,10 +178,14 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # line of its left side lies left of the page's box, where Chromium prints nothing, a side too
 # short to be read). A round or oval check box under a memo's X (a picture the X's cell now
 # lays under its text) is still lost in the RTF reader, which drops the text of a cell holding
-# a shape (34021, 34020, 34008), and prints with its right side short where its frame is too
-# thick to go to the X's cell (34021; Chromium also once in 34008).
-# Not yet looked at: the right sides of the right-hand subreport's memos in Chromium (34008).
-OPEN = [34002, 34001, 34026, 34018, 34020, 34021, 34008]
+# a shape (34021, 34020, 34008, 34002, 34001), and prints with its right side short where its
+# frame is too thick to go to the X's cell (34021; Chromium also once in 34008). Chromium
+# prints every page of 34008 scaled to 0.96, the right sides of the right-hand subreport's
+# memos 15 points left of ours: lines of the page-wide fixed memo (宋体 11 points, Latin words
+# among CJK) it sets up to 36 pixels wider than our layout run past the printed area, and the
+# browser shrinks the whole document to fit (a page's box clipped at its sides keeps the
+# scale, but cuts those lines' ends).
+OPEN = [34002, 34001, 34026, 34020, 34021, 34008]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
