@@ -412,6 +412,7 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     object->Width = finiteOrZero(view->Width());
     object->Height = finiteOrZero(view->Height());
 
+    TColor shapeFill = clNone;
     if (kind.textMemo) {
         TpgwCustomMemoView* memo = kind.memo;
         std::u16string laidOut;
@@ -468,8 +469,10 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         // A shape's picture holds its fill where the shape draws it; as the cell's colour it
         // filled the corners round an ellipse, and a bar beside the picture where a reader
         // sets the picture a little smaller than its cell.
-        if (kind.shape && object->Style && object->Style->Color != clNone)
+        if (kind.shape && object->Style && object->Style->Color != clNone) {
+            shapeFill = object->Style->Color;
             setStyle(*object, styleVariant(object->StyleIndex, object->Style->FrameSides, clNone));
+        }
     }
     // Anything else stays an empty text cell showing its style's colour and frame.
 
@@ -480,13 +483,15 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     const bool text = kind.textMemo && object->Memo.Count() > 0;
     const bool box = kind.textMemo && object->Memo.Count() == 0 && object->Style &&
                      object->Style->FrameSides == ftAll;
-    const bool shapePicture = picturesUnderText_ && kind.shape && !object->IsText;
+    // A shape without its picture is an empty cell of its frame and fill, a box as a memo's.
+    const bool shapeBox = kind.shape && object->IsText && object->Memo.Count() == 0;
+    const bool shapePicture = kind.shape && !object->IsText;
     const double left = object->Left, top = object->Top;
     const double width = object->Width, height = object->Height;
     addEntry(std::move(object));
     if (text) boxCoveringText(entries_.size() - 1);
-    if (box) addSmallBox(left, top, width, height);
-    if (shapePicture) addSmallBox(left, top, width, height, entries_.size() - 1);
+    if (box || shapeBox) addSmallBox(left, top, width, height);
+    if (shapePicture) addSmallBox(left, top, width, height, entries_.size() - 1, shapeFill);
 }
 
 void TpgwIEMatrix::addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band) {
