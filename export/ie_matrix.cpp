@@ -241,6 +241,8 @@ struct TpgwIEMatrix::Kind {
     TpgwShapeView* rectangle = nullptr;
     // Any shape; its outline is drawn with its frame's width.
     bool shape = false;
+    // A shape that is a diagonal line.
+    bool diagonal = false;
     // A memo exported as text rather than as a picture.
     bool textMemo = false;
     // A line of width or height 0.
@@ -259,6 +261,7 @@ TpgwIEMatrix::Kind TpgwIEMatrix::classify(TpgwView* view) const {
     } else if (auto* shape = dynamic_cast<TpgwShapeView*>(view)) {
         kind.shape = true;
         if (shape->Shape() == skRectangle) kind.rectangle = shape;
+        kind.diagonal = shape->Shape() == skDiagonal1 || shape->Shape() == skDiagonal2;
     } else {
         kind.rich = view->ClassName() == "TpgwRichView";
         kind.gradient = view->ClassName() == "TpgwGradientView";
@@ -332,8 +335,9 @@ int TpgwIEMatrix::addStyle(TpgwView* view, const Kind& kind) {
         if (const TFont* font = view->Font()) style.Font.Assign(*font);
         if (dotMatrixFonts_) style.Font.SetSize(9);
         style.Color = view->Color();
-        // A diagonal line's frame is its picture, not cell borders.
-        style.FrameSides = kind.line ? 0 : frame->Typ();
+        // A diagonal line's frame is its picture, not cell borders; our page draws a diagonal
+        // shape's line alone, whatever sides its frame names.
+        style.FrameSides = kind.line || kind.diagonal ? 0 : frame->Typ();
     }
     style.FrameStyle = drawnSidesStyle(*frame, style.FrameSides);
     return findOrAddStyle(style);

@@ -738,6 +738,25 @@ TEST_F(RtfExports, ARuleAlongThePageFootKeepsThePageWithinItsBody) {
     EXPECT_EQ(page, 3);
 }
 
+// A diagonal shape framed on its top and bottom, across the page over a title's text: our page
+// draws the diagonal alone, Writer drew the frame's sides as the cell's borders, a thick line
+// over the text below. Only the picture draws it.
+TEST_F(RtfExports, ADiagonalShapesFrameSidesAreNoCellBorders) {
+    TpgwReportPage* page = NewPage();
+    Memo(page, 0, 0, 600, 30, "title");
+    for (const TpgwShapeKind kind : {skDiagonal1, skDiagonal2}) {
+        TpgwShapeView* shape = Shape(page, kind);
+        shape->SetBounds(0, kind == skDiagonal1 ? 36 : 110, 600, 60);
+        shape->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+        shape->Frame()->SetWidth(3);
+    }
+    Memo(page, 0, 180, 600, 16, "text under them");
+    const std::string rtf = Export();
+    EXPECT_EQ(Count(rtf, "\\pict"), 2);
+    EXPECT_FALSE(Has(rtf, "\\clbrdrt")) << rtf.substr(rtf.find("\\trowd"), 2000);
+    EXPECT_FALSE(Has(rtf, "\\clbrdrb"));
+}
+
 // A page footer with a gap between its texts and a next page whose header leaves the same
 // columns empty: the white cells of the gap end with the page, so that each page's table
 // stands on its own page.
