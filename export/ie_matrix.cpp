@@ -241,6 +241,8 @@ struct TpgwIEMatrix::Kind {
     TpgwShapeView* rectangle = nullptr;
     // Any shape; its outline is drawn with its frame's width.
     bool shape = false;
+    // A shape that is a diagonal line.
+    bool diagonal = false;
     // A memo exported as text rather than as a picture.
     bool textMemo = false;
     // A line of width or height 0.
@@ -259,6 +261,7 @@ TpgwIEMatrix::Kind TpgwIEMatrix::classify(TpgwView* view) const {
     } else if (auto* shape = dynamic_cast<TpgwShapeView*>(view)) {
         kind.shape = true;
         if (shape->Shape() == skRectangle) kind.rectangle = shape;
+        kind.diagonal = shape->Shape() == skDiagonal1 || shape->Shape() == skDiagonal2;
     } else {
         kind.rich = view->ClassName() == "TpgwRichView";
         kind.gradient = view->ClassName() == "TpgwGradientView";
@@ -332,8 +335,9 @@ int TpgwIEMatrix::addStyle(TpgwView* view, const Kind& kind) {
         if (const TFont* font = view->Font()) style.Font.Assign(*font);
         if (dotMatrixFonts_) style.Font.SetSize(9);
         style.Color = view->Color();
-        // A diagonal line's frame is its picture, not cell borders.
-        style.FrameSides = kind.line ? 0 : frame->Typ();
+        // A diagonal line's frame is its picture, not cell borders; our page draws a diagonal
+        // shape's line alone, whatever sides its frame names.
+        style.FrameSides = kind.line || kind.diagonal ? 0 : frame->Typ();
     }
     style.FrameStyle = drawnSidesStyle(*frame, style.FrameSides);
     return findOrAddStyle(style);
@@ -412,6 +416,7 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     object->Width = finiteOrZero(view->Width());
     object->Height = finiteOrZero(view->Height());
 
+    TColor shapeFill = clNone;
     if (kind.textMemo) {
         TpgwCustomMemoView* memo = kind.memo;
         std::u16string laidOut;
@@ -468,8 +473,10 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         // A shape's picture holds its fill where the shape draws it; as the cell's colour it
         // filled the corners round an ellipse, and a bar beside the picture where a reader
         // sets the picture a little smaller than its cell.
-        if (kind.shape && object->Style && object->Style->Color != clNone)
+        if (kind.shape && object->Style && object->Style->Color != clNone) {
+            shapeFill = object->Style->Color;
             setStyle(*object, styleVariant(object->StyleIndex, object->Style->FrameSides, clNone));
+        }
     }
     // Anything else stays an empty text cell showing its style's colour and frame.
 
@@ -480,13 +487,15 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     const bool text = kind.textMemo && object->Memo.Count() > 0;
     const bool box = kind.textMemo && object->Memo.Count() == 0 && object->Style &&
                      object->Style->FrameSides == ftAll;
-    const bool shapePicture = picturesUnderText_ && kind.shape && !object->IsText;
+    // A shape without its picture is an empty cell of its frame and fill, a box as a memo's.
+    const bool shapeBox = kind.shape && object->IsText && object->Memo.Count() == 0;
+    const bool shapePicture = kind.shape && !object->IsText;
     const double left = object->Left, top = object->Top;
     const double width = object->Width, height = object->Height;
     addEntry(std::move(object));
     if (text) boxCoveringText(entries_.size() - 1);
-    if (box) addSmallBox(left, top, width, height);
-    if (shapePicture) addSmallBox(left, top, width, height, entries_.size() - 1);
+    if (box || shapeBox) addSmallBox(left, top, width, height);
+    if (shapePicture) addSmallBox(left, top, width, height, entries_.size() - 1, shapeFill);
 }
 
 void TpgwIEMatrix::addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band) {

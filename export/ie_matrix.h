@@ -330,7 +330,8 @@ public:
     void SetWhiteUnderneath(bool value) { whiteUnderneath_ = value; }
     // A short text over a small shape drawn as a picture takes the picture under it
     // (TpgwIEMObject::Image of a text), for a filter that can lay a picture under a cell's
-    // text; else the text takes the picture's cells, as one cell holds one of them.
+    // text; else the text's cell takes the shape's frame and fill in place of its picture
+    // (a reader drops the text of a cell holding a picture beside it).
     bool PicturesUnderText() const { return picturesUnderText_; }
     void SetPicturesUnderText(bool value) { picturesUnderText_ = value; }
     // Every style font gets size 9.
@@ -352,18 +353,22 @@ private:
     // the box): one cell cannot hold both, and whichever came second took the other's cells.
     // The text moves to a cell of the box's own rectangle, laid over the box, which lends it
     // its fill and sides, and a shape's picture, drawn under the text (TpgwIEMObject::Image of
-    // a text); the memo it came from stays as an empty one, which leaves the box its cells.
-    // picture: the entry of the shape's picture, or none.
+    // a text) or left out (PicturesUnderText); the memo it came from stays as an empty one,
+    // which leaves the box its cells.
+    // picture: the entry of the shape's picture, or none; fill: the shape's, its picture's.
     void addSmallBox(double left, double top, double width, double height,
-                     std::size_t picture = kNoPicture);
+                     std::size_t picture = kNoPicture, TColor fill = clNone);
     void boxCoveringText(std::size_t textEntry);
     static constexpr std::size_t kNoPicture = static_cast<std::size_t>(-1);
     struct SmallBox {
         double Left = 0, Top = 0, Width = 0, Height = 0;
         std::size_t Picture = kNoPicture;
+        TColor Fill = clNone;
     };
-    bool moveTextIntoBox(std::size_t textEntry, SmallBox& box);
-    // The box's picture handed to the text at entry, the shape's own entry left an empty box.
+    // boxLater: the box was added after the text.
+    bool moveTextIntoBox(std::size_t textEntry, SmallBox& box, bool boxLater);
+    // The box's picture (or its fill) handed to the text at entry, the shape's own entry left
+    // an empty box.
     void giveBoxPicture(TpgwIEMObject& text, SmallBox& box);
     // False when nothing of a picture too large to draw whole lies on the paper.
     bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object);

@@ -49,16 +49,16 @@ bool TpgwIEMatrix::drawnText(const TpgwIEMObject& object, double& left, double& 
 }
 
 void TpgwIEMatrix::addSmallBox(double left, double top, double width, double height,
-                               std::size_t picture) {
+                               std::size_t picture, TColor fill) {
     if (!(width > 0 && height > 0 && width <= kSmallBox && height <= kSmallBox)) return;
-    SmallBox box{left, top, width, height, picture};
-    std::erase_if(pageTexts_, [&](std::size_t e) { return moveTextIntoBox(e, box); });
+    SmallBox box{left, top, width, height, picture, fill};
+    std::erase_if(pageTexts_, [&](std::size_t e) { return moveTextIntoBox(e, box, true); });
     smallBoxes_.push_back(box);
 }
 
 void TpgwIEMatrix::boxCoveringText(std::size_t textEntry) {
     for (SmallBox& box : smallBoxes_)
-        if (moveTextIntoBox(textEntry, box)) return;
+        if (moveTextIntoBox(textEntry, box, false)) return;
     pageTexts_.push_back(textEntry);
 }
 
@@ -66,28 +66,40 @@ void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
     if (box.Picture == kNoPicture) return;
     TpgwIEMObject& shape = *entries_[box.Picture].Target;
     box.Picture = kNoPicture;
-    text.Image = std::move(shape.Image);
-    text.Metafile = std::move(shape.Metafile);
+    if (picturesUnderText_) {
+        text.Image = std::move(shape.Image);
+        text.Metafile = std::move(shape.Metafile);
+    } else {
+        shape.Image.reset();
+        shape.Metafile.reset();
+    }
     shape.IsText = true;
     // The shape's frame goes to the text's cell, as to the picture's own cell: the readers
     // draw it along the cell's sides, where the picture's outline may come short of them.
-    // Not a frame that leaves the text too little room inside it (a reader drops a line its
-    // cell cannot hold): the picture draws it alone.
+    // Without the picture, its outline goes there too, as a box of the shape's pen, and its
+    // fill. Not a frame that leaves the text too little room inside it (a reader drops a line
+    // its cell cannot hold): the picture draws it alone, or nothing.
     const TpgwIEMStyle* frame = shape.Style;
-    if (frame && frame->FrameSides && text.Style &&
-        8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height)) {
+    const TpgwFrameTypes sides = !frame ? 0 : picturesUnderText_ ? frame->FrameSides : ftAll;
+    const bool framed =
+        sides && 8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height);
+    const bool filled = !picturesUnderText_ && box.Fill != clNone;
+    if (text.Style && (framed || filled)) {
         TpgwIEMStyle style(*text.Style);
-        style.FrameSides = frame->FrameSides;
-        style.FrameWidth = frame->FrameWidth;
-        style.FrameColor = frame->FrameColor;
-        style.FrameStyle = frame->FrameStyle;
+        if (framed) {
+            style.FrameSides = sides;
+            style.FrameWidth = frame->FrameWidth;
+            style.FrameColor = frame->FrameColor;
+            style.FrameStyle = frame->FrameStyle;
+        }
+        if (filled) style.Color = box.Fill;
         setStyle(text, findOrAddStyle(style));
     }
     // The box left empty lends no sides to the text's cell, nor shows a fill.
     if (shape.Style) setStyle(shape, styleVariant(shape.StyleIndex, 0, clNone));
 }
 
-bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box) {
+bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box, bool boxLater) {
     TpgwIEMObject& text = *entries_[textEntry].Target;
     // A filled memo over the box hides it on our page too.
     if (text.Memo.Count() == 0 || text.HTMLTags || !text.Style || text.Style->Color != clNone)
@@ -101,9 +113,12 @@ bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box) {
         width - 2 * text.Style->GapX > box.Width + 1)
         return false;
     constexpr double kSame = 0.5;
+    // The box's own rectangle already: the text stays, unless a box that came after it, not
+    // left empty by giving up its picture, would take its cells.
     if (std::abs(text.Left - box.Left) < kSame && std::abs(text.Top - box.Top) < kSame &&
-        std::abs(text.Width - box.Width) < kSame && std::abs(text.Height - box.Height) < kSame) {
-        giveBoxPicture(text, box); // the box's own rectangle already
+        std::abs(text.Width - box.Width) < kSame && std::abs(text.Height - box.Height) < kSame &&
+        (!boxLater || box.Picture != kNoPicture)) {
+        giveBoxPicture(text, box);
         return true;
     }
     auto moved = std::make_unique<TpgwIEMObject>();

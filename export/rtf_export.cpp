@@ -1108,7 +1108,9 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
             definition = withoutBottomBorders(definition);
             over -= pending_.LineBelow;
         }
-        if (over > 0) h = std::max<std::int64_t>(15, h - over);
+        // A row of lines alone gives up all but a twip: a rule along the page's foot, given a
+        // unit's row below it, ran past the foot and sent the page's break to a page of its own.
+        if (over > 0) h = std::max<std::int64_t>(pending_.Blank ? 1 : 15, h - over);
     }
     rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, pending_.Cells);
     pending_ = PendingRow{};
@@ -1285,6 +1287,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (!object || !accepts(pass.Kind, *object)) continue;
         int col, first, colSpan, rowSpan;
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+        if (!object->IsText || object->IsRichText || !blank(*object)) row.Blank = false;
         const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
         std::string& definition = row.Definition;
         // Too narrow to merge, or with nothing to hold (a check box): a cell in each row, the

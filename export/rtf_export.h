@@ -136,6 +136,8 @@ private:
         // Twips, and what a reader draws below the row when a table ends with it.
         std::int64_t Height = 0;
         std::int64_t LineBelow = 0;
+        // Nothing but lines and fills: no text nor picture needs the row's height.
+        bool Blank = true;
         int Page = 0;
         std::string Definition;
         std::string Cells;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/csv_export.h"
 #include "export/pdf_export.h"
 #include "export/tests/reader_prints.h"
 #include "platform/graphics/bitmap.h"
@@ -258,7 +259,8 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
             }
             // A shape drawn as a picture lies under the X's cell where a reader can lay a picture
             // under a cell's text. Writer's RTF reader drops the text of a cell holding a shape,
-            // and a shape placed on the page drifts from the rows: the X keeps the cells there.
+            // and a shape placed on the page drifts from the rows: the X's cell takes the shape's
+            // outline and fill there, square where ours is round.
             // Calc sets the picture a few points below the cell, where the white cells below
             // hide its foot (both left as they are).
             if ((name == "rtf" || name == "ods") && c.kind != skRectangle) continue;
@@ -326,6 +328,60 @@ TEST_F(CoveredShapes, NoRtfCellTakesTheFillOfAShapeDrawnAsAPicture) {
         ASSERT_TRUE(Has(text, "\\pict"));
         EXPECT_FALSE(Has(text, "\\clcbpat")) << (emf ? "metafile" : "bitmap")
                                               << ": a cell filled with the shape's colour";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A memo's X over or under a round rectangle or ellipse (drawn as a picture in the RTF, as a
+// filled cell in the CSV), of the shape's box, of the row's height, larger or smaller: whichever
+// came second took the other's cells, and the X went with them, or to a sliver of a cell left
+// round the shape where Writer printed nothing of it. Every X stays, each in a cell of its own;
+// the RTF, which cannot lay the picture under the X, draws the shape as the X's cell's frame
+// and fill.
+TEST_F(CoveredShapes, RtfAndCsvKeepTheXOfAShapeDrawnAsAPicture) {
+    TpgwReportPage* page = NewPage();
+    double top = 40;
+    int marks = 0;
+    for (const TpgwShapeKind kind : {skRoundRectangle, skEllipse})
+        for (const Cover cover : {kSameBox, kRowHigh, kLarger, kSmaller})
+            for (const bool over : {true, false})
+                for (const bool filled : {true, false}) {
+                    Memo(page, 40, top, 80, 24, "row" + std::to_string(marks));
+                    const double side = 12, left = 130, shapeTop = top + 6;
+                    double l = left, t = shapeTop, w = side, h = side;
+                    if (cover == kRowHigh) t = top, h = 24;
+                    if (cover == kLarger) l -= 2, t -= 2, w += 4, h += 4;
+                    if (cover == kSmaller) l += 2, t += 2, w -= 4, h -= 4;
+                    const auto mark = [&] {
+                        TpgwMemoView* x = Memo(page, l, t, w, h, "X", haCenter);
+                        x->Font()->SetName("Arial");
+                        x->Font()->SetSize(8);
+                        x->SetVAlign(vaCenter);
+                    };
+                    if (!over) mark();
+                    TpgwShapeView* shape = Shape(page, kind, filled ? clYellow : clNone);
+                    shape->SetBounds(left, shapeTop, side, side);
+                    shape->Frame()->SetWidth(1);
+                    if (over) mark();
+                    top += 28;
+                    ++marks;
+                }
+    TpgwCSVExport csv(TpgwCustomExportFilter::UnlistedTag{});
+    EXPECT_EQ(Count(Run(csv), "\"X\""), marks) << "CSV";
+    for (const bool emf : {true, false}) {
+        SCOPED_TRACE(emf ? "RTF of metafiles" : "RTF of bitmaps");
+        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+        rtf.SetExportEMF(emf);
+        const std::string text = Run(rtf);
+        EXPECT_EQ(Count(text, " X\\cell"), marks);
+        // Each shape is the frame of the X's cell, none a picture beside it.
+        EXPECT_FALSE(Has(text, "\\pict"));
+        // Each row's definition is written before and after its cells.
+        EXPECT_EQ(Count(text, "\\clbrdrt\\brdrs\\brdrw20"), 2 * marks);
+        EXPECT_TRUE(Has(text, "\\clcbpat"));
     }
 }
 

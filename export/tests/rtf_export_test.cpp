@@ -27,6 +27,7 @@
 #include "export/tests/page_export_fixture.h"
 #include "export/tests/reader_prints.h"
 #include "export/tests/rich_view_stand_in.h"
+#include "report/line_view.h"
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
@@ -695,6 +696,65 @@ TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
     EXPECT_EQ(Count(rtf, "\\pgwsxn"), 2);
     EXPECT_LT(rtf.find("page 3 row 25"), rtf.find("\\sect\r\n"));
     EXPECT_GT(rtf.find("wide page"), rtf.find("\\sect\r\n"));
+}
+
+// A rule along each page's foot, drawn under the page's last row, with the rows down to the foot
+// and rules across the page above: the matrix gives each line a unit's row below it, which ran
+// past the foot at the last one, and Writer sent the page's break to a page of its own. Each
+// page's rows stay within the body the section gives them, rules or not.
+TEST_F(RtfExports, ARuleAlongThePageFootKeepsThePageWithinItsBody) {
+    // A paper as low as a ticket's: the rows at 15 twips a unit leave the body at 15.02 less
+    // than a twip's room to spare than a taller one.
+    constexpr double kMargin = 12.7 * 96 / 25.4, kFoot = 461 - kMargin;
+    for (int i = 0; i < 3; ++i) {
+        TpgwReportPage* page = NewPage(1119, 461, true, {6.35, 6.35, 12.7, 12.7});
+        double top = kMargin;
+        for (int n = 0; top + 24 <= kFoot; ++n, top += 24)
+            Memo(page, 0, top, 300, 24, "p" + std::to_string(i) + " row " + std::to_string(n));
+        Memo(page, 0, top, 300, kFoot - top, "p" + std::to_string(i) + " last");
+        // Across the page at a row's foot, and at the page's, a little above or on it.
+        for (const double at : {kMargin + 48, kFoot - (i == 1 ? 0 : 0.1)}) {
+            auto* line = new TpgwLineView(page);
+            line->SetParent(page);
+            line->SetBounds(0, at, 300, 0);
+        }
+    }
+    const std::string rtf = Export();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(rtf, m, std::regex(R"(\\pghsxn(\d+)[\s\S]*?\\margtsxn(\d+)[\s\S]*?\\margbsxn(\d+))")));
+    const int body = std::stoi(m[1]) - std::stoi(m[2]) - std::stoi(m[3]);
+    int page = 0;
+    for (std::size_t from = 0; from < rtf.size(); ++page) {
+        const std::size_t end = std::min(rtf.find("\\page\\par", from), rtf.size());
+        int used = 0;
+        for (const Row& row : Rows(rtf.substr(from, end - from))) {
+            ASSERT_TRUE(std::regex_search(row.Definition, m, std::regex(R"(^\\trrh-(\d+))")));
+            used += std::stoi(m[1]);
+        }
+        // With the thin paragraph that ends the page.
+        EXPECT_LE(used + 2, body) << "page " << page + 1;
+        from = end == rtf.size() ? end : end + 1;
+    }
+    EXPECT_EQ(page, 3);
+}
+
+// A diagonal shape framed on its top and bottom, across the page over a title's text: our page
+// draws the diagonal alone, Writer drew the frame's sides as the cell's borders, a thick line
+// over the text below. Only the picture draws it.
+TEST_F(RtfExports, ADiagonalShapesFrameSidesAreNoCellBorders) {
+    TpgwReportPage* page = NewPage();
+    Memo(page, 0, 0, 600, 30, "title");
+    for (const TpgwShapeKind kind : {skDiagonal1, skDiagonal2}) {
+        TpgwShapeView* shape = Shape(page, kind);
+        shape->SetBounds(0, kind == skDiagonal1 ? 36 : 110, 600, 60);
+        shape->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+        shape->Frame()->SetWidth(3);
+    }
+    Memo(page, 0, 180, 600, 16, "text under them");
+    const std::string rtf = Export();
+    EXPECT_EQ(Count(rtf, "\\pict"), 2);
+    EXPECT_FALSE(Has(rtf, "\\clbrdrt")) << rtf.substr(rtf.find("\\trowd"), 2000);
+    EXPECT_FALSE(Has(rtf, "\\clbrdrb"));
 }
 
 // A page footer with a gap between its texts and a next page whose header leaves the same
