@@ -428,6 +428,7 @@ void TpgwRTFExport::BeginOutput() {
     // at its own sizes (whole half points, ours whole pixels): where our layout broke the text,
     // its lines are written as they are, for Writer to keep.
     m.SetWrapText(wysiwyg_);
+    m.SetPicturesUnderText(exportPictures_);
 }
 
 bool TpgwRTFExport::OpenOutput() {
@@ -462,6 +463,7 @@ void TpgwRTFExport::freeRun() {
     overlays_.clear();
     drawnPictures_.Clear();
     overlaysWritten_ = 0;
+    textBoxes_ = 0;
     thinBottoms_.clear();
 }
 
@@ -1118,6 +1120,7 @@ namespace {
 
 std::int64_t borderTwips(const TpgwIEMStyle& style);
 bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side);
+std::int64_t singleTopTwips(const TpgwIEMObject* object);
 
 } // namespace
 
@@ -1164,6 +1167,10 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // top lines are drawn thinner: a thinner line beats lost lines of text. The double
     // bottoms of the row above stay as they are.
     std::int64_t ownTop = 0, fromAbove = 0, thinnest = std::numeric_limits<std::int64_t>::max();
+    // The reader moves every cell's content down by the widest single top line of the cells
+    // starting in the row as well (as far as the row's height), past the cell's own: a picture
+    // as tall as its cell lost its foot to the row's exact height (pictureCell).
+    std::int64_t singleTop = 0;
     // fn(index, object, first row, rows spanned) for each cell of the row this pass writes.
     const auto eachCell = [&](const auto& fn) {
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
@@ -1181,6 +1188,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         topLine = std::max(topLine, above);
         const std::int64_t own = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
         ownTop = std::max(ownTop, own);
+        singleTop = std::max(singleTop, singleTopTwips(object));
         if (above > own) fromAbove = std::max(fromAbove, above);
         const std::int64_t height =
             rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) * factor_);
@@ -1306,10 +1314,17 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                                                  FrameSide(ftBottom), top)
                                 : cellDefinition(*object, rowSpan, static_cast<int>(right), 0, top);
             const std::int64_t lift = first == r ? 3 * topLine - raisedTop : 0;
-            if (object->IsText)
+            if (object->IsText && (object->Image || object->Metafile))
+                row.Cells += coveredCell(
+                    *object,
+                    rounded((m.YPosition(first + (split ? 1 : rowSpan)) - m.YPosition(first)) *
+                            factor_),
+                    lift, std::min(singleTop, h) - singleTopTwips(object));
+            else if (object->IsText)
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
             else
-                row.Cells += pictureCell(*object);
+                row.Cells +=
+                    pictureCell(*object, {}, std::min(singleTop, h) - singleTopTwips(object));
             bottomFor.push_back(split || rowSpan == 1 ? nullptr : object);
             object->Counter = r + 1;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
@@ -1369,6 +1384,14 @@ bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
     const TpgwIEMStyle* style = object ? object->Style : nullptr;
     return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side)) &&
            style->FrameWidth > 0;
+}
+
+// The border width (twips) of the object's top side drawn as a single line; 0 for none.
+std::int64_t singleTopTwips(const TpgwIEMObject* object) {
+    const TpgwIEMStyle* style = object ? object->Style : nullptr;
+    return style && style->FrameStyle != fsDouble && (style->FrameSides & FrameSide(ftTop))
+               ? borderTwips(*style)
+               : 0;
 }
 
 } // namespace
@@ -1846,11 +1869,12 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
     return out + "\\plain";
 }
 
-std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
+std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::string& over,
+                                       std::int64_t lowered) {
     // Without its picture the cell is written empty, so the row's later cells keep their place.
     const auto empty = [&] {
         return "{\\fs" + num(std::min<std::int64_t>(rounded(object.Height * factor_) / 15, 20)) +
-               "\\cell}";
+               over + "\\cell}";
     };
     if (!exportPictures_) return empty();
     // Ours draws a double frame's lines over the picture's edges. Writer sets the picture
@@ -1875,7 +1899,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
                               num(std::max<std::int64_t>(0, left - 15)) + "\\sl0\\slmult0 {\\pict";
     const auto scales = [&](int full) {
         return "\\picscalex" + scale(wide, left + under(ftRight), full) + "\\picscaley" +
-               scale(high, top + under(ftBottom), full);
+               scale(high, top + under(ftBottom) + std::max<std::int64_t>(0, lowered), full);
     };
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
@@ -1889,7 +1913,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
         out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) + goal +
               scales(98) + "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
-        out += "}\\cell}\r\n";
+        out += "}" + over + "\\cell}\r\n";
         return out;
     }
     if (exportEMF_ || !object.Image || object.Image->Empty()) return empty();
@@ -1904,7 +1928,9 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
     out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
           num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) + goal +
-          (left + top + under(ftRight) + under(ftBottom) > 0 ? scales(100) : std::string()) +
+          (left + top + under(ftRight) + under(ftBottom) + std::max<std::int64_t>(0, lowered) > 0
+               ? scales(100)
+               : std::string()) +
           "\\picbmp\\picbpp4\r\n";
     // The metafile's header, its window, colours and stretch mode, and the head of the
     // StretchDIB record whose bitmap follows.
@@ -1913,8 +1939,48 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
            "05000000090200000000050000000102ffffff000400000007010300" + hexLE(q, 4) +
            "430f2000cc000000" + hw + "00000000" + hw + "00000000\r\n";
     appendHexLines(out, bmp.data() + 14, bmp.size() - 14);
-    out += "030000000000}\r\n\\cell}";
+    out += "030000000000}\r\n" + over + "\\cell}";
     return out;
+}
+
+std::string TpgwRTFExport::coveredCell(const TpgwIEMObject& object, std::int64_t height,
+                                       std::int64_t lift, std::int64_t lowered) {
+    // Writer drops the text of a cell holding a picture shape, or moves it below the shape, and
+    // a shape placed on the page drifts from the rows; a text box anchored to the picture's
+    // paragraph keeps both where they are. Its paragraph is the one the cell's text would
+    // have, and as Writer sets a text box's text at its top, the box goes down by the room the
+    // cell's alignment would leave above the lines.
+    std::string text = textCell(object, static_cast<int>(height), lift);
+    constexpr std::string_view kCellEnd = "\\cell}";
+    if (text.size() >= kCellEnd.size()) text.resize(text.size() - kCellEnd.size());
+    std::int64_t down = 0;
+    const TpgwVAlign valign = object.Style ? object.Style->VAlign : vaTop;
+    if (const std::optional<std::int64_t> room = roomBelowLines(object, height);
+        room && valign != vaTop)
+        down = valign == vaCenter ? *room / 2 : *room;
+    // The picture's paragraph starts below a double top line (pictureCell).
+    if (drawsDouble(&object, ftTop)) down -= 3 * borderTwips(*object.Style);
+    const std::int64_t wide = rounded(object.Width * 15.05);
+    ++textBoxes_;
+    std::string box = "{\\shp{\\*\\shpinst\\shpleft0\\shptop" + num(down) + "\\shpright" +
+                      num(wide) + "\\shpbottom" + num(down + height) +
+                      "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3"
+                      "\\shpwrk0\\shpfblwtxt0\\shpz" +
+                      num(textBoxes_) + "\\shplid" + num(0x10000 + textBoxes_);
+    const auto property = [&box](const char* name, const char* value) {
+        box += std::string("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
+    };
+    property("shapeType", "202");
+    property("fFilled", "0");
+    property("fLine", "0");
+    for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"})
+        property(inset, "0");
+    property("posrelh", "2");
+    property("posrelv", "2");
+    property("fLayoutInCell", "1");
+    // In a group of its own: Writer keeps the alignment of the box's paragraph only so.
+    box += "{\\shptxt{\\pard" + text + "\\par}}}}}";
+    return pictureCell(object, box, lowered);
 }
 
 void RegisterRTFExport() {

@@ -256,12 +256,10 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
                 ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
                 continue;
             }
-            // A shape drawn as a picture lies under the X's cell where a reader can lay a picture
-            // under a cell's text. Writer's RTF reader drops the text of a cell holding a shape,
-            // and a shape placed on the page drifts from the rows: the X keeps the cells there.
-            // Calc sets the picture a few points below the cell, where the white cells below
-            // hide its foot (both left as they are).
-            if ((name == "rtf" || name == "ods") && c.kind != skRectangle) continue;
+            // A shape drawn as a picture lies under the X's cell (in the RTF, the picture is the
+            // cell's and the X in a text box over it). Calc sets the picture a few points below
+            // the cell, where the white cells below hide its foot (left as it is).
+            if (name == "ods" && c.kind != skRectangle) continue;
             // Where the reader's label puts the box, as far from it as ours is from our label.
             const double ox = c.left * kScale, oy = c.top * kScale;
             const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
@@ -269,9 +267,14 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
             const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
             const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
             const char* const sides[] = {"top", "left", "bottom", "right"};
+            // Writer prints the pen a pixel wide of a round shape 12 across pale along its top
+            // and foot where the X's cell runs over several rows (left open).
+            const bool pale = name == "rtf" && c.kind != skRectangle && c.side <= 12 &&
+                              c.frame >= 1 && c.cover != kSameBox;
             for (int k = 0; k < 4; ++k)
-                EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
-                    << c.label << " " << c.what << ": its " << sides[k] << " side";
+                if (!pale || k % 2 == 1)
+                    EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                        << c.label << " " << c.what << ": its " << sides[k] << " side";
             // The text document's reader sets a small picture in the box a few pixels lower,
             // out of it, the rows round it grown to their least height (left as it is).
             if (name == "odt" && c.cover == kPicture) continue;
@@ -302,6 +305,63 @@ TEST_F(CoveredShapes, ReadersPrintEverySideAndTheFillOfASmallShapeUnderAnother) 
 } // namespace
 
 namespace {
+
+// Writer moves the content of every cell of a row down by the widest single top line of the
+// cells starting in it: a round rectangle's picture beside a memo framed 3 wide on top lost its
+// foot to the row's exact height. Writer's print of each picture, down its middle, meets its
+// top and its foot, beside a top line of 1 to 4 and of the picture's height or shorter.
+TEST_F(CoveredShapes, WriterPrintsTheFootOfAPictureBesideACellFramedThickOnTop) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    TpgwReportPage* page = NewPage();
+    struct Row {
+        std::string label;
+        double frame, height, top;
+    };
+    std::vector<Row> rows;
+    double top = 40;
+    for (const double frame : {1.0, 2.0, 3.0, 4.0})
+        for (const double height : {60.0, 36.0}) {
+            const std::string label = "m" + std::to_string(rows.size()) + "x";
+            TpgwMemoView* memo = Memo(page, 40, top, 80, 30, label);
+            memo->Frame()->SetTyp(FrameSide(ftTop));
+            memo->Frame()->SetWidth(frame);
+            TpgwShapeView* shape = Shape(page, skRoundRectangle);
+            shape->SetBounds(140, top, 40, height);
+            shape->Frame()->SetWidth(2);
+            rows.push_back({label, frame, height, top});
+            top += height + 20;
+        }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "foot.rtf", Run(rtf));
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf foot.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / "foot.pdf", dir / "foot", 96 * kScale);
+    ASSERT_GT(print.Page.Width, 0);
+    for (const Row& row : rows) {
+        const auto our = ours.Words.find(row.label);
+        const auto word = print.Words.find(row.label);
+        ASSERT_NE(our, ours.Words.end()) << row.label;
+        ASSERT_NE(word, print.Words.end()) << row.label << ": not printed";
+        // Down the picture's middle, as far below the memo's word as ours is (the grid keeps
+        // its columns where ours are; the rows move).
+        const double x = 160 * kScale;
+        const double y = word->second[1] + (row.top * kScale - our->second[1]);
+        int most = 0;
+        for (int dx = -4; dx <= 4; dx += 2)
+            most = std::max(most, print.Page.Runs(x + dx, y - 6 * kScale, x + dx,
+                                                  y + (row.height + 6) * kScale, true));
+        EXPECT_GE(most, 2) << row.label << ": the picture beside a top line of " << row.frame
+                           << ", " << row.height << " high, printed without its top or foot";
+    }
+}
 
 // A filled ellipse and round rectangle beside taller rows: the picture holds the fill where the
 // shape draws it. The RTF's cell took the shape's colour as well, which showed as a bar beside
