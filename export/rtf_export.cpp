@@ -428,6 +428,7 @@ void TpgwRTFExport::BeginOutput() {
     // at its own sizes (whole half points, ours whole pixels): where our layout broke the text,
     // its lines are written as they are, for Writer to keep.
     m.SetWrapText(wysiwyg_);
+    m.SetPicturesUnderText(exportPictures_);
 }
 
 bool TpgwRTFExport::OpenOutput() {
@@ -462,6 +463,7 @@ void TpgwRTFExport::freeRun() {
     overlays_.clear();
     drawnPictures_.Clear();
     overlaysWritten_ = 0;
+    textBoxes_ = 0;
     thinBottoms_.clear();
 }
 
@@ -1309,7 +1311,13 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                                                  FrameSide(ftBottom), top)
                                 : cellDefinition(*object, rowSpan, static_cast<int>(right), 0, top);
             const std::int64_t lift = first == r ? 3 * topLine - raisedTop : 0;
-            if (object->IsText)
+            if (object->IsText && (object->Image || object->Metafile))
+                row.Cells += coveredCell(
+                    *object,
+                    rounded((m.YPosition(first + (split ? 1 : rowSpan)) - m.YPosition(first)) *
+                            factor_),
+                    lift);
+            else if (object->IsText)
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
             else
                 row.Cells += pictureCell(*object);
@@ -1849,11 +1857,11 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
     return out + "\\plain";
 }
 
-std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
+std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::string& over) {
     // Without its picture the cell is written empty, so the row's later cells keep their place.
     const auto empty = [&] {
         return "{\\fs" + num(std::min<std::int64_t>(rounded(object.Height * factor_) / 15, 20)) +
-               "\\cell}";
+               over + "\\cell}";
     };
     if (!exportPictures_) return empty();
     // Ours draws a double frame's lines over the picture's edges. Writer sets the picture
@@ -1892,7 +1900,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
         out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) + goal +
               scales(98) + "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
-        out += "}\\cell}\r\n";
+        out += "}" + over + "\\cell}\r\n";
         return out;
     }
     if (exportEMF_ || !object.Image || object.Image->Empty()) return empty();
@@ -1907,7 +1915,9 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
     out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
           num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) + goal +
-          (left + top + under(ftRight) + under(ftBottom) > 0 ? scales(100) : std::string()) +
+          (left + top + under(ftRight) + under(ftBottom) > 0
+               ? scales(100)
+               : std::string()) +
           "\\picbmp\\picbpp4\r\n";
     // The metafile's header, its window, colours and stretch mode, and the head of the
     // StretchDIB record whose bitmap follows.
@@ -1916,8 +1926,48 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object) {
            "05000000090200000000050000000102ffffff000400000007010300" + hexLE(q, 4) +
            "430f2000cc000000" + hw + "00000000" + hw + "00000000\r\n";
     appendHexLines(out, bmp.data() + 14, bmp.size() - 14);
-    out += "030000000000}\r\n\\cell}";
+    out += "030000000000}\r\n" + over + "\\cell}";
     return out;
+}
+
+std::string TpgwRTFExport::coveredCell(const TpgwIEMObject& object, std::int64_t height,
+                                       std::int64_t lift) {
+    // Writer drops the text of a cell holding a picture shape, or moves it below the shape, and
+    // a shape placed on the page drifts from the rows; a text box anchored to the picture's
+    // paragraph keeps both where they are. Its paragraph is the one the cell's text would
+    // have, and as Writer sets a text box's text at its top, the box goes down by the room the
+    // cell's alignment would leave above the lines.
+    std::string text = textCell(object, static_cast<int>(height), lift);
+    constexpr std::string_view kCellEnd = "\\cell}";
+    if (text.size() >= kCellEnd.size()) text.resize(text.size() - kCellEnd.size());
+    std::int64_t down = 0;
+    const TpgwVAlign valign = object.Style ? object.Style->VAlign : vaTop;
+    if (const std::optional<std::int64_t> room = roomBelowLines(object, height);
+        room && valign != vaTop)
+        down = valign == vaCenter ? *room / 2 : *room;
+    // The picture's paragraph starts below a double top line (pictureCell).
+    if (drawsDouble(&object, ftTop)) down -= 3 * borderTwips(*object.Style);
+    const std::int64_t wide = rounded(object.Width * 15.05);
+    ++textBoxes_;
+    std::string box = "{\\shp{\\*\\shpinst\\shpleft0\\shptop" + num(down) + "\\shpright" +
+                      num(wide) + "\\shpbottom" + num(down + height) +
+                      "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3"
+                      "\\shpwrk0\\shpfblwtxt0\\shpz" +
+                      num(textBoxes_) + "\\shplid" + num(0x10000 + textBoxes_);
+    const auto property = [&box](const char* name, const char* value) {
+        box += std::string("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
+    };
+    property("shapeType", "202");
+    property("fFilled", "0");
+    property("fLine", "0");
+    for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"})
+        property(inset, "0");
+    property("posrelh", "2");
+    property("posrelv", "2");
+    property("fLayoutInCell", "1");
+    // In a group of its own: Writer keeps the alignment of the box's paragraph only so.
+    box += "{\\shptxt{\\pard" + text + "\\par}}}}}";
+    return pictureCell(object, box);
 }
 
 void RegisterRTFExport() {

@@ -218,7 +218,12 @@ private:
     // keepClosing: the blanks ending the text keep their width (right-aligned or centred).
     static std::string encodeBlanksApart(std::u16string_view escaped,
                                          const std::string& latinBlanks, bool keepClosing);
-    std::string pictureCell(const TpgwIEMObject& object);
+    // over: what the cell holds beside the picture, drawn over it.
+    std::string pictureCell(const TpgwIEMObject& object, const std::string& over = {});
+    // A text with a small shape's picture under it (TpgwIEMObject::Image of a text): the
+    // picture as the cell's and the text in a box of its own over it. height: the cell's, in
+    // twips.
+    std::string coveredCell(const TpgwIEMObject& object, std::int64_t height, std::int64_t lift);
 
     bool exportEMF_ = true;
     bool exportPageBreaks_ = true;
@@ -244,6 +249,8 @@ private:
     std::vector<TpgwPagePicture> overlays_;
     TpgwPagePictures drawnPictures_;
     std::size_t overlaysWritten_ = 0;
+    // The text boxes written over pictures (coveredCell), for their shapes' ids.
+    int textBoxes_ = 0;
     // The white page under everything: its style (as the matrix would share it) and its parts.
     std::unique_ptr<TpgwIEMStyle> fillStyle_;
     std::unique_ptr<TpgwIEMObject> fill_;

@@ -257,13 +257,10 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
                 ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
                 continue;
             }
-            // A shape drawn as a picture lies under the X's cell where a reader can lay a picture
-            // under a cell's text. Writer's RTF reader drops the text of a cell holding a shape,
-            // and a shape placed on the page drifts from the rows: the X's cell takes the shape's
-            // outline and fill there, square where ours is round.
-            // Calc sets the picture a few points below the cell, where the white cells below
-            // hide its foot (both left as they are).
-            if ((name == "rtf" || name == "ods") && c.kind != skRectangle) continue;
+            // A shape drawn as a picture lies under the X's cell (in the RTF, the picture is the
+            // cell's and the X in a text box over it). Calc sets the picture a few points below
+            // the cell, where the white cells below hide its foot (left as it is).
+            if (name == "ods" && c.kind != skRectangle) continue;
             // Where the reader's label puts the box, as far from it as ours is from our label.
             const double ox = c.left * kScale, oy = c.top * kScale;
             const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
@@ -271,9 +268,14 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
             const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
             const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
             const char* const sides[] = {"top", "left", "bottom", "right"};
+            // Writer prints the pen a pixel wide of a round shape 12 across pale along its top
+            // and foot where the X's cell runs over several rows (left open).
+            const bool pale = name == "rtf" && c.kind != skRectangle && c.side <= 12 &&
+                              c.frame >= 1 && c.cover != kSameBox;
             for (int k = 0; k < 4; ++k)
-                EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
-                    << c.label << " " << c.what << ": its " << sides[k] << " side";
+                if (!pale || k % 2 == 1)
+                    EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                        << c.label << " " << c.what << ": its " << sides[k] << " side";
             // The text document's reader sets a small picture in the box a few pixels lower,
             // out of it, the rows round it grown to their least height (left as it is).
             if (name == "odt" && c.cover == kPicture) continue;
@@ -338,9 +340,9 @@ namespace {
 // A memo's X over or under a round rectangle or ellipse (drawn as a picture in the RTF, as a
 // filled cell in the CSV), of the shape's box, of the row's height, larger or smaller: whichever
 // came second took the other's cells, and the X went with them, or to a sliver of a cell left
-// round the shape where Writer printed nothing of it. Every X stays, each in a cell of its own;
-// the RTF, which cannot lay the picture under the X, draws the shape as the X's cell's frame
-// and fill.
+// round the shape where Writer printed nothing of it. Every X stays, each in a cell of its own:
+// in the RTF in a text box over the shape's picture, and without pictures with the shape as
+// the X's cell's frame and fill.
 TEST_F(CoveredShapes, RtfAndCsvKeepTheXOfAShapeDrawnAsAPicture) {
     TpgwReportPage* page = NewPage();
     double top = 40;
@@ -376,8 +378,18 @@ TEST_F(CoveredShapes, RtfAndCsvKeepTheXOfAShapeDrawnAsAPicture) {
         TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
         rtf.SetExportEMF(emf);
         const std::string text = Run(rtf);
+        // Each X in a text box over its shape's picture, the picture its cell's own.
+        EXPECT_EQ(Count(text, "\\shptxt"), marks);
         EXPECT_EQ(Count(text, " X\\cell"), marks);
-        // Each shape is the frame of the X's cell, none a picture beside it.
+        EXPECT_EQ(Count(text, "\\pict"), marks);
+    }
+    {
+        SCOPED_TRACE("RTF without pictures");
+        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+        rtf.SetExportPictures(false);
+        const std::string text = Run(rtf);
+        EXPECT_EQ(Count(text, " X\\cell"), marks);
+        // Each shape is the frame and fill of the X's cell, none a picture beside it.
         EXPECT_FALSE(Has(text, "\\pict"));
         // Each row's definition is written before and after its cells.
         EXPECT_EQ(Count(text, "\\clbrdrt\\brdrs\\brdrw20"), 2 * marks);

@@ -176,17 +176,14 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # tenth of our ink while it was merged into the line of the framed turned memo over a corner of
 # it, then the outer line of each side a pixel of our one and a half (34020, mended; the outer
 # line of its left side lies left of the page's box, where Chromium prints nothing, a side too
-# short to be read). A round or oval check box under a memo's X (a picture the X's cell lays
-# under its text; in the RTF, whose reader drops the text of a cell holding a shape, the X's
-# cell drawn in the shape's outline and fill) prints with its right side short where its frame
-# is too thick to go to the X's cell, and in the RTF without sides (34021; Chromium also once
-# in 34008; 34002 and 34001 in the RTF). 34020 passes in every reader since the RTF draws its
-# X's cell so. Chromium prints
-# every page of 34008 scaled to 0.96, the right sides of the right-hand subreport's memos 15
-# points left of ours: lines of the page-wide fixed memo (宋体 11 points, Latin words among CJK)
-# it sets up to 36 pixels wider than our layout run past the printed area, and the browser
-# shrinks the whole document to fit (a page's box clipped at its sides keeps the scale, but cuts
-# those lines' ends).
+# short to be read; 34020 passes in every reader since the RTF keeps its check box too). A round
+# or oval check box under a memo's X, once lost in the RTF reader (34021, 34020, 34008; mended:
+# the X in a text box over the picture's cell), prints in Chromium with a side short where its
+# frame is too thick to go to the X's cell (34021, 34008). Chromium prints every page of 34008
+# scaled to 0.96, the right sides of the right-hand subreport's memos 15 points left of ours:
+# lines of the page-wide fixed memo (宋体 11 points, Latin words among CJK) it sets up to 36
+# pixels wider than our layout run past the printed area, and the browser shrinks the whole
+# document to fit (a page's box clipped at its sides keeps the scale, but cuts those lines' ends).
 OPEN = [34002, 34001, 34026, 34021, 34008]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
