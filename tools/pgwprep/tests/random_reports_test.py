@@ -287,9 +287,11 @@ class CrossTab(unittest.TestCase):
                 self.assertEqual(not wrong, passes, wrong)
 
     def test_readers_cells_under_their_labels(self):
-        """A reader's words: labels centred in their cells, amounts to the right, 年 apart."""
+        """A reader's words: labels centred in their cells, amounts to the right, 年 apart; on
+        pages of two columns (A4's second from 297 points) a table over both, its title in the
+        second, its row labels in the first."""
         report = Report()
-        report.page_w, report.columns = 400, 1
+        report.page_w = 400
         report.cross_tables = {"2026年": table_order.cross_table(
             [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)])}
         w = lambda text, x, y, width=20: (text, x, y, x + width, y + 9)
@@ -298,21 +300,54 @@ class CrossTab(unittest.TestCase):
                 w("总计", 190, 32, 16)]
         good = [("王", ["1.50", None, "1.50", "1.50"]), ("李", [None, "2.25", "2.25", "2.25"]),
                 ("总计", ["1.50", "2.25", "3.75", "3.75"])]
-        cases = [  # rows (label, amounts a column each), passes
-            (good, True),
-            ([good[1]] + [(good[0][0], good[1][1])] + good[2:], False),  # labels swapped
-            ([("王", [None, "1.50", "1.50", "1.50"])] + good[1:], False),  # a column on
-            (good[:2], False),  # the totals' row lost
+        swapped = [good[1]] + [(good[0][0], good[1][1])] + good[2:]
+        cases = [  # rows (label, amounts a column each), page columns, ours over them, passes
+            (good, 1, (0, 0), True),
+            (swapped, 1, (0, 0), False),
+            ([("王", [None, "1.50", "1.50", "1.50"])] + good[1:], 1, (0, 0), False),  # a column on
+            (good[:2], 1, (0, 0), False),  # the totals' row lost
+            (good, 2, (0, 1), True),
+            (swapped, 2, (0, 1), False),
+            (good, 2, (1, 1), False),  # the reader's row labels in a column left of ours
         ]
-        for rows, passes in cases:
-            with self.subTest(rows=rows):
-                words = list(head)
+        for rows, columns, over, passes in cases:
+            with self.subTest(rows=rows, columns=columns, over=over):
+                report.columns = columns
+                dx = 200 if columns == 2 else 0
+                words = [(t, x + dx, y, r + dx, b) for t, x, y, r, b in head]
                 for k, (label, amounts) in enumerate(rows):
                     y = 60 + 15 * k
-                    words.append(w(label, 20, y, 12))
-                    words += [w(a, 62 + 40 * i, y, 22) for i, a in enumerate(amounts) if a]
-                found, faults = table_order.read_reader(report, [("2026年", len(good), 45)],
-                                                        [table_order.joined(words)])
+                    words.append(w(label, 20 + dx, y, 12))
+                    words += [w(a, 62 + dx + 40 * i, y, 22) for i, a in enumerate(amounts) if a]
+                found, faults = table_order.read_reader(
+                    report, [("2026年", len(good), 45, over)], [table_order.joined(words)])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
+    def test_readers_total_column_alone(self):
+        """Down then across: the 总计 column alone on the next page, no year over it, belongs to
+        the cross-tab of the strip before it."""
+        report = Report()
+        report.page_w, report.columns = 400, 1
+        report.cross_tables = {"2026年": table_order.cross_table(
+            [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)])}
+        w = lambda text, x, y, width=20: (text, x, y, x + width, y + 9)
+        first = [w("检查月份", 100, 10, 36), w("2026年", 95, 25, 30), w("01月", 70, 40, 16),
+                 w("02月", 110, 40, 16), w("小计", 150, 40, 16)]
+        amounts = {"王": ["1.50", None, "1.50", "1.50"], "李": [None, "2.25", "2.25", "2.25"],
+                   "总计": ["1.50", "2.25", "3.75", "3.75"]}
+        for rows, passes in [(("王", "李", "总计"), True), (("李", "王", "总计"), False)]:
+            with self.subTest(rows=rows):
+                pages = [list(first), [w("检查月份", 60, 10, 36), w("总计", 70, 32, 16)]]
+                for k, label in enumerate(("王", "李", "总计")):
+                    y = 60 + 15 * k
+                    pages[0].append(w(label, 20, y, 12))
+                    pages[0] += [w(a, 62 + 40 * i, y, 22)
+                                 for i, a in enumerate(amounts[label][:3]) if a]
+                    pages[1] += [w(rows[k], 20, y, 12), w(amounts[label][3], 62, y, 22)]
+                strips = [("2026年", 3, 45, (0, 0)), ("2026年", 3, 45, (0, 0))]
+                found, faults = table_order.read_reader(
+                    report, strips, [table_order.joined(p) for p in pages])
                 wrong = table_order.compare_table(report, found, faults, empties=False)
                 self.assertEqual(not wrong, passes, wrong)
 

@@ -80,6 +80,7 @@ class Piece:
         boxes = objects or [band]
         self.left = min(o.left for o in boxes)
         self.top = min(o.top for o in boxes)
+        self.right = max(o.right for o in boxes)
         self.bottom = max(o.bottom for o in boxes)
 
 
@@ -487,28 +488,31 @@ def joined(words):
 
 def our_strips(report, pieces):
     """Our column strips in the pages' order: (cross, the rows under it, its height in
-    points)."""
+    points, the first and last page column its table covers)."""
     out = []
     for page in pieces:
         ordered = sorted(page, key=lambda p: (column_of(report, p.left), p.top))
         for k, p in enumerate(ordered):
             if p.kind != "columns":
                 continue
-            rows = 0
+            rows, right = 0, p.right
             for q in ordered[k + 1:]:
                 if q.kind == "columns" or column_of(report, q.left) != column_of(report, p.left):
                     break
                 rows += q.kind == "cells"
-            out.append((p.cross, rows, (p.bottom - p.top) * 72 / 96))
+                right = max(right, q.right)
+            # A table wider than a page column runs on over the next ones from its own.
+            out.append((p.cross, rows, (p.bottom - p.top) * 72 / 96,
+                        (column_of(report, p.left), column_of(report, right - 2 * TOL))))
     return out
 
 
 def read_reader(report, strips, pages):
     """A reader's cross-tab cells: [(where, key, value)] and the faults of its labels. Each of
-    our column strips, in order, is found by its title (检查月份) on the reader's pages: the
-    leaves under it as far down as ours reach, then as many row labels below them as ours
-    has, each with the amounts on its line, an amount under the last leaf whose middle it
-    passes."""
+    our column strips, in order, is found by its title (检查月份) on the reader's pages: in the
+    page columns ours covers, the leaves under it as far down as ours reach, then as many row
+    labels below them as ours has, each with the amounts on its line, an amount under the last
+    leaf whose middle it passes."""
     found, faults = [], []
     anchors = [(i, w) for i, words in enumerate(pages) for w in words if flat(w[0]) == "检查月份"]
     if len(anchors) != len(strips):
@@ -518,10 +522,11 @@ def read_reader(report, strips, pages):
     ml, mr = report.paper[5][0], report.paper[5][1]
     col_w = (report.paper[1] - ml - mr) * 72 / 25.4 / max(1, report.columns)
     x_col = lambda x: min(report.columns - 1, max(0, int((x - ml * 72 / 25.4) // col_w)))
-    for (i, a), (cross, n, height) in zip(anchors, strips):
+    for (i, a), (cross, n, height, (col_from, col_to)) in zip(anchors, strips):
         words = pages[i]
-        col = x_col((a[1] + a[3]) / 2)
-        same = [w for w in words if x_col((w[1] + w[3]) / 2) == col]
+        # The page columns ours covers, not the title's: the title of a table wider than a
+        # column is centred over its leaves, in another column than its row labels.
+        same = [w for w in words if col_from <= x_col((w[1] + w[3]) / 2) <= col_to]
         foot = a[2] + height + 2
         head = [w for w in same if a[2] - 2 <= (w[2] + w[4]) / 2 <= foot]
         years = {flat(w[0]) for w in head if YEAR.fullmatch(flat(w[0]))}
