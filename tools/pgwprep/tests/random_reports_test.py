@@ -261,6 +261,29 @@ def cross_page(rows=("王", "李", "总计"), cells=None):
     return page
 
 
+VISITS = [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)]
+# The reader's rows of VISITS' table: (label, amounts a column each).
+READ = [("王", ["1.50", None, "1.50", "1.50"]), ("李", [None, "2.25", "2.25", "2.25"]),
+        ("总计", ["1.50", "2.25", "3.75", "3.75"])]
+
+
+def w(text, x, y, width=20):
+    return (text, x, y, x + width, y + 9)
+
+
+def reader_table(rows, dx=0, dy=0, year="2026"):
+    """A reader's words of a cross-tab of two months: labels centred in their cells, amounts
+    to the right, 年 apart, its title at (118, 14.5) moved by (dx, dy)."""
+    words = [w("检查月份", 100, 10, 36), w(year, 90, 25), w("年", 112, 25, 9),
+             w("01月", 70, 40, 16), w("02月", 110, 40, 16), w("小计", 150, 40, 16),
+             w("总计", 190, 32, 16)]
+    for k, (label, amounts) in enumerate(rows):
+        y = 60 + 15 * k
+        words.append(w(label, 20, y, 12))
+        words += [w(a, 62 + 40 * i, y, 22) for i, a in enumerate(amounts) if a]
+    return [(t, x + dx, y + dy, r + dx, b + dy) for t, x, y, r, b in words]
+
+
 class CrossTab(unittest.TestCase):
     def test_cells_under_their_labels(self):
         report = Report()
@@ -287,32 +310,66 @@ class CrossTab(unittest.TestCase):
                 self.assertEqual(not wrong, passes, wrong)
 
     def test_readers_cells_under_their_labels(self):
-        """A reader's words: labels centred in their cells, amounts to the right, 年 apart."""
+        """A reader's words: labels centred in their cells, amounts to the right, 年 apart; on
+        pages of two columns (A4's second from 297 points) a table over both, its title in the
+        second, its row labels in the first."""
         report = Report()
-        report.page_w, report.columns = 400, 1
-        report.cross_tables = {"2026年": table_order.cross_table(
-            [("王", "2026年", "01月", 1.5), ("李", "2026年", "02月", 2.25)])}
-        w = lambda text, x, y, width=20: (text, x, y, x + width, y + 9)
-        head = [w("检查月份", 100, 10, 36), w("2026", 90, 25), w("年", 112, 25, 9),
-                w("01月", 70, 40, 16), w("02月", 110, 40, 16), w("小计", 150, 40, 16),
-                w("总计", 190, 32, 16)]
-        good = [("王", ["1.50", None, "1.50", "1.50"]), ("李", [None, "2.25", "2.25", "2.25"]),
-                ("总计", ["1.50", "2.25", "3.75", "3.75"])]
-        cases = [  # rows (label, amounts a column each), passes
-            (good, True),
-            ([good[1]] + [(good[0][0], good[1][1])] + good[2:], False),  # labels swapped
-            ([("王", [None, "1.50", "1.50", "1.50"])] + good[1:], False),  # a column on
-            (good[:2], False),  # the totals' row lost
+        report.page_w = 400
+        report.cross_tables = {"2026年": table_order.cross_table(VISITS)}
+        swapped = [READ[1]] + [(READ[0][0], READ[1][1])] + READ[2:]
+        cases = [  # rows (label, amounts a column each), page columns, ours over them, passes
+            (READ, 1, (0, 0), True),
+            (swapped, 1, (0, 0), False),
+            ([("王", [None, "1.50", "1.50", "1.50"])] + READ[1:], 1, (0, 0), False),  # a column on
+            (READ[:2], 1, (0, 0), False),  # the totals' row lost
+            (READ, 2, (0, 1), True),
+            (swapped, 2, (0, 1), False),
+            (READ, 2, (1, 1), False),  # the reader's row labels in a column left of ours
         ]
-        for rows, passes in cases:
+        for rows, columns, over, passes in cases:
+            with self.subTest(rows=rows, columns=columns, over=over):
+                report.columns = columns
+                dx = 200 if columns == 2 else 0
+                strip = ("2026年", len(READ), 45, over, (0, 118 + dx, 14.5))
+                found, faults = table_order.read_reader(
+                    report, [strip], [table_order.joined(reader_table(rows, dx))])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
+    def test_readers_tables_paired_by_place(self):
+        """Two tables on a page: a summary's in the second page column, its title above the
+        first column's; and down then across, the 总计 column alone on the next page, no year
+        over it, of the cross-tab of the strip before it."""
+        report = Report()
+        report.page_w, report.columns = 400, 2
+        report.cross_tables = {"2026年": table_order.cross_table(VISITS), "2025年":
+                               table_order.cross_table([(d, "2025年", m, v * 2)
+                                                        for d, _, m, v in VISITS])}
+        doubled = [(t, [f"{float(a) * 2:.2f}" if a else a for a in amounts]) for t, amounts in READ]
+        swapped = [doubled[1]] + [(doubled[0][0], doubled[1][1])] + doubled[2:]
+        strips = [("2026年", 3, 45, (0, 0), (0, 118, 74.5)),
+                  ("2025年", 3, 45, (1, 1), (0, 418, 14.5))]
+        for rows, passes in [(doubled, True), (swapped, False)]:
             with self.subTest(rows=rows):
-                words = list(head)
-                for k, (label, amounts) in enumerate(rows):
-                    y = 60 + 15 * k
-                    words.append(w(label, 20, y, 12))
-                    words += [w(a, 62 + 40 * i, y, 22) for i, a in enumerate(amounts) if a]
-                found, faults = table_order.read_reader(report, [("2026年", len(good), 45)],
+                words = reader_table(READ, 0, 60) + reader_table(rows, 300, 0, "2025")
+                found, faults = table_order.read_reader(report, strips,
                                                         [table_order.joined(words)])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
+        report.columns = 1
+        del report.cross_tables["2025年"]
+        for labels, passes in [(("王", "李", "总计"), True), (("李", "王", "总计"), False)]:
+            with self.subTest(labels=labels):
+                second = [w("检查月份", 60, 10, 36), w("总计", 70, 32, 16)]
+                for k, (label, (_, amounts)) in enumerate(zip(labels, READ)):
+                    second += [w(label, 20, 60 + 15 * k, 12), w(amounts[3], 62, 60 + 15 * k, 22)]
+                first = [x for x in reader_table([(t, a[:3]) for t, a in READ])
+                         if x[0] != "总计" or x[2] > 50]
+                strips = [("2026年", 3, 45, (0, 0), (0, 118, 14.5)),
+                          ("2026年", 3, 45, (0, 0), (1, 78, 14.5))]
+                found, faults = table_order.read_reader(
+                    report, strips, [table_order.joined(first), table_order.joined(second)])
                 wrong = table_order.compare_table(report, found, faults, empties=False)
                 self.assertEqual(not wrong, passes, wrong)
 

@@ -80,6 +80,7 @@ class Piece:
         boxes = objects or [band]
         self.left = min(o.left for o in boxes)
         self.top = min(o.top for o in boxes)
+        self.right = max(o.right for o in boxes)
         self.bottom = max(o.bottom for o in boxes)
 
 
@@ -487,41 +488,64 @@ def joined(words):
 
 def our_strips(report, pieces):
     """Our column strips in the pages' order: (cross, the rows under it, its height in
-    points)."""
+    points, the first and last page column its table covers, (page, x, y) of its title's
+    middle in points on the paper)."""
     out = []
-    for page in pieces:
+    ml, _, mt, _ = report.paper[5]
+    pt, mm_pt = 72 / 96, 72 / 25.4
+    for i, page in enumerate(pieces):
         ordered = sorted(page, key=lambda p: (column_of(report, p.left), p.top))
         for k, p in enumerate(ordered):
             if p.kind != "columns":
                 continue
-            rows = 0
+            rows, right = 0, p.right
             for q in ordered[k + 1:]:
                 if q.kind == "columns" or column_of(report, q.left) != column_of(report, p.left):
                     break
                 rows += q.kind == "cells"
-            out.append((p.cross, rows, (p.bottom - p.top) * 72 / 96))
+                right = max(right, q.right)
+            title = next((o for o in p.objects if flat(o.text) == "检查月份"), p.objects[0])
+            # A table wider than a page column runs on over the next ones from its own.
+            out.append((p.cross, rows, (p.bottom - p.top) * pt,
+                        (column_of(report, p.left), column_of(report, right - 2 * TOL)),
+                        (i, ml * mm_pt + (title.left + title.right) / 2 * pt,
+                         mt * mm_pt + (title.top + title.bottom) / 2 * pt)))
     return out
 
 
 def read_reader(report, strips, pages):
     """A reader's cross-tab cells: [(where, key, value)] and the faults of its labels. Each of
-    our column strips, in order, is found by its title (检查月份) on the reader's pages: the
-    leaves under it as far down as ours reach, then as many row labels below them as ours
-    has, each with the amounts on its line, an amount under the last leaf whose middle it
-    passes."""
+    our column strips is found by its title (检查月份) on the reader's page nearest to where ours
+    prints it: in the page columns ours covers, the leaves under it as far down as ours reach,
+    then as many row labels below them as ours has, each with the amounts on its line, an
+    amount under the last leaf whose middle it passes."""
     found, faults = [], []
     anchors = [(i, w) for i, words in enumerate(pages) for w in words if flat(w[0]) == "检查月份"]
     if len(anchors) != len(strips):
         faults.append(f"{len(anchors)} cross-tab headers where ours has {len(strips)}")
+    # By place, not by the order of the words: a summary's table beside the last strip of
+    # another, in the next page column, has its title higher up.
+    paired, used = [], set()
+    for strip in strips:
+        page, x, y = strip[4]
+        near = [k for k, (i, _) in enumerate(anchors) if i == page and k not in used]
+        if not near:
+            faults.append(f"page {page + 1}: no cross-tab header where ours has one")
+            continue
+        k = min(near, key=lambda k: ((anchors[k][1][1] + anchors[k][1][3]) / 2 - x) ** 2 +
+                ((anchors[k][1][2] + anchors[k][1][4]) / 2 - y) ** 2)
+        used.add(k)
+        paired.append((anchors[k], strip))
     labels = {r for t in report.cross_tables.values() for r, _ in t}
     last = None
     ml, mr = report.paper[5][0], report.paper[5][1]
     col_w = (report.paper[1] - ml - mr) * 72 / 25.4 / max(1, report.columns)
     x_col = lambda x: min(report.columns - 1, max(0, int((x - ml * 72 / 25.4) // col_w)))
-    for (i, a), (cross, n, height) in zip(anchors, strips):
+    for (i, a), (cross, n, height, (col_from, col_to), _) in paired:
         words = pages[i]
-        col = x_col((a[1] + a[3]) / 2)
-        same = [w for w in words if x_col((w[1] + w[3]) / 2) == col]
+        # The page columns ours covers, not the title's: the title of a table wider than a
+        # column is centred over its leaves, in another column than its row labels.
+        same = [w for w in words if col_from <= x_col((w[1] + w[3]) / 2) <= col_to]
         foot = a[2] + height + 2
         head = [w for w in same if a[2] - 2 <= (w[2] + w[4]) / 2 <= foot]
         years = {flat(w[0]) for w in head if YEAR.fullmatch(flat(w[0]))}
