@@ -658,8 +658,16 @@ void TpgwHTMLExport::WriteItem(TpgwComponent* object) {
         return;
     }
     if (dynamic_cast<TpgwCustomMemoView*>(view) || dynamic_cast<TpgwLineView*>(view) ||
-        exportPictures_)
+        exportPictures_) {
         matrix_->AddObject(view);
+        // The background is the paper's, cut at the printed area; everything else prints
+        // where it lies, also in the bottom margin (a dot-matrix page's last rows).
+        if (!papers_.empty() && view->Name() != "_pagebackground") {
+            const double bottom = view->AbsTop() + std::max(view->Height(), 0.0);
+            if (std::isfinite(bottom))
+                papers_.back().ContentBottom = std::max(papers_.back().ContentBottom, bottom);
+        }
+    }
     if (view->Name() == "_pagebackground" && exportPictures_ && background_) {
         const auto width = static_cast<int>(Round(view->Width()));
         const auto height = static_cast<int>(Round(view->Height()));
@@ -1536,10 +1544,38 @@ void TpgwHTMLExport::writePrintStyle() {
     if (papers_.empty() || papers_.front().Width <= 0 || papers_.front().Height <= 0) return;
     const Paper& paper = papers_.front();
     const auto mm = [](double v) { return FloatToFixedStr(std::max(v, 0.0), 1, '.') + "mm"; };
+    // In tenths of a millimetre, as written, so that the box and the printed area compare
+    // exactly: a box a hair taller than the printed area is broken over two pages.
+    const auto tenths = [&](double v) {
+        return std::llround(std::strtod(mm(v).c_str(), nullptr) * 10);
+    };
+    // A glyph taller than its line (a Chinese fallback face over a fixed-pitch row, a descender
+    // below a row as tall as its face) reaches past a page's first or last row: the browser
+    // printed it on the page before, or laid out a page of its own for what reached past the
+    // last page's end. Each page's box ends within the printed area and shows nothing past its
+    // top or bottom; what stands beside the rows (a page picture) stays whole.
+    double height = 0;
+    double content = 0;
+    for (const Paper& p : papers_) {
+        height = std::max(height, p.Height - p.Top - p.Bottom);
+        content = std::max(content, std::min(p.ContentBottom * 25.4 / 96, p.Height) - p.Top);
+    }
+    const auto inTenths = [](long long v) { return FloatToFixedStr(v / 10.0, 1, '.') + "mm"; };
+    auto box = static_cast<long long>(std::floor(std::max(height, 0.0) * 10));
+    std::string bottom = mm(paper.Bottom);
+    // Rows running on into the bottom margin (a dot-matrix page rounds its paper to whole
+    // lines, and its footer lies past the printed area) print there as on our pages: the
+    // margin gives way to them, or the box cut the footer's line in half. A footer ending at
+    // the printed area's foot keeps the margin (the box's rounding takes no pixel of it).
+    if (content > height + 0.1) {
+        box = std::min(static_cast<long long>(std::ceil(content * 10 - 1e-6)),
+                       tenths(paper.Height) - tenths(paper.Top));
+        bottom = inTenths(
+            std::clamp(tenths(paper.Height) - tenths(paper.Top) - box, 0LL, tenths(paper.Bottom)));
+    }
     WriteLine(R"~(<style type="text/css" media="print"><!-- )~");
     WriteLine("@page {size: " + mm(paper.Width) + " " + mm(paper.Height) + "; margin: " +
-              mm(paper.Top) + " " + mm(paper.Right) + " " + mm(paper.Bottom) + " " +
-              mm(paper.Left) + ";}");
+              mm(paper.Top) + " " + mm(paper.Right) + " " + bottom + " " + mm(paper.Left) + ";}");
     WriteLine("body {margin: 0;}");
     WriteLine("tr.pm {display: none;}");
     // The room between the paper's left margin and the first column: the browser starts a
@@ -1550,22 +1586,14 @@ void TpgwHTMLExport::writePrintStyle() {
     // area down to fit.
     const auto written = [](double v) { return std::round(std::max(v, 0.0) * 10) / 10; };
     const double origin = std::round(written(paper.Left) * 96 / 25.4);
-    const double printed = (written(paper.Width) - written(paper.Left) - written(paper.Right)) *
-                               96 / 25.4 -
-                           (origin - written(paper.Left) * 96 / 25.4);
+    const double printed =
+        (written(paper.Width) - written(paper.Left) - written(paper.Right)) * 96 / 25.4 -
+        (origin - written(paper.Left) * 96 / 25.4);
     const double room = std::min(tableLeft_ + paper.Left * 0.05 / 0.75 - origin,
                                  printed - (tableRight_ - tableLeft_));
     if (!centered_ && room >= 0.005)
         WriteLine("div.pg > table {margin-left: " + FloatToFixedStr(room, 2, '.') + "px;}");
-    // A glyph taller than its line (a Chinese fallback face over a fixed-pitch row, a descender
-    // below a row as tall as its face) reaches past a page's first or last row: the browser
-    // printed it on the page before, or laid out a page of its own for what reached past the
-    // last page's end. Each page's box ends within the printed area and shows nothing past its
-    // top or bottom; what stands beside the rows (a page picture) stays whole.
-    double height = 0;
-    for (const Paper& p : papers_)
-        height = std::max(height, p.Height - p.Top - p.Bottom);
-    WriteLine("div.pg {max-height: " + mm(std::floor(height * 10) / 10) + "; overflow-y: clip;}");
+    WriteLine("div.pg {max-height: " + inTenths(box) + "; overflow-y: clip;}");
     WriteLine("--></style>");
 }
 

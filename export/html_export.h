@@ -220,6 +220,8 @@ private:
         double Width = 0;  // millimetres
         double Height = 0; // millimetres
         double Left = 0, Top = 0, Right = 0, Bottom = 0;
+        // Pixels from the paper's top to the lowest object's bottom.
+        double ContentBottom = 0;
     };
     std::vector<Paper> papers_;
     // Where the paper's top margin ends on the page whose rows are written now, when they

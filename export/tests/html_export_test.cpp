@@ -2025,6 +2025,79 @@ TEST_F(HtmlExports, BrowserPrintSetsEachLineOnOurPdfsBaseline) {
     }
 }
 
+// Pages whose last row runs on into the paper's bottom margin, as a dot-matrix page rounded to
+// whole lines puts its footer, print that row whole in the browser, each on its own page, as
+// ours: the page's box ended at the printed area and cut the footer's line in half.
+TEST_F(HtmlExports, BrowserPrintKeepsARowRunningIntoTheBottomMarginWhole) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        const char* font;
+        int size;
+        double row;  // the rows' height
+        double past; // how far the footer's foot lies below the printed area (units)
+    };
+    const Case cases[] = {
+        {"dot-matrix 213 x 157, half the footer past", 213.3, 157.43, 10, "Courier New", 12, 17, 8},
+        {"B5, the footer wholly in the margin", 176, 250, 15, "宋体", 11, 20, 30},
+        {"letter, the footer down to the paper's foot", 215.9, 279.4, 6.35, "Arial", 12, 24,
+         6.35 * 96 / 25.4},
+        {"A4, the footer within the printed area", 210, 297, 10, "Arial", 10, 20, -2},
+    };
+    constexpr int kPages = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        const double foot = height - margin + c.past;
+        for (int p = 0; p < kPages; ++p) {
+            TpgwReportPage* page =
+                NewPage(width, height, false, {c.marginMm, c.marginMm, c.marginMm, c.marginMm});
+            for (double top = margin; top + 2 * c.row <= foot - c.row; top += c.row)
+                Memo(page, margin, top, 200, c.row, "row " + std::to_string(top))
+                    ->Font()
+                    ->SetName(c.font);
+            TpgwMemoView* footer = Memo(page, margin, foot - c.row, width - 2 * margin, c.row,
+                                        "Hg" + std::to_string(p + 1) + "qy", haRight);
+            footer->Font()->SetName(c.font);
+            footer->Font()->SetSize(c.size);
+        }
+        const TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
+        const std::string info = RunTool("pdfinfo '" + (dir / "r.pdf") + "'");
+        int printed = 0;
+        std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &printed);
+        EXPECT_EQ(printed, kPages) << info;
+        // The rows of the footer's word that hold ink, in its box and a little around it.
+        const auto inkedRows = [](const PrintedPage& page, const std::string& word) {
+            const auto found = page.Words.find(word);
+            if (found == page.Words.end()) return -1;
+            const auto& [l, t, r, b] = found->second;
+            const double k = page.Dpi / 72.0;
+            int rows = 0;
+            for (int y = static_cast<int>((t - 2) * k); y <= static_cast<int>((b + 2) * k); ++y) {
+                bool inked = false;
+                for (int x = static_cast<int>(l * k); x <= static_cast<int>(r * k) && !inked; ++x)
+                    inked = page.Inked(x, y);
+                rows += inked ? 1 : 0;
+            }
+            return rows;
+        };
+        for (int p = 1; p <= kPages; ++p) {
+            const std::string word = "Hg" + std::to_string(p) + "qy";
+            const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", p, 192, dir / "ours");
+            const PrintedPage print = ReadPrintedPage(dir / "r.pdf", p, 192, dir / "print");
+            const int want = inkedRows(ours, word);
+            ASSERT_GT(want, 10) << "page " << p;
+            EXPECT_GE(inkedRows(print, word), want - 2) << "page " << p << ": " << word;
+        }
+    }
+}
+
 // Underlined and struck-out memos of one and two lines, in four faces, left, centred and right,
 // with vertical gaps of 0 and 4: in the browser's print each line across a word stands as far
 // from its baseline as in our PDF. The browser drew the cell's underline on the cell's own line,

@@ -167,9 +167,9 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
              7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): a framed memo's second line printed over its bottom frame, in
-# Writer and Calc (34001); Chromium cuts the page footer's line at half its height (34026: the
-# dot-matrix page's rows, 884 pixels, run 2 mm into the paper's bottom margin, where ours prints
-# the footer, and the page's box ends at the printed area's 876).
+# Writer and Calc (34001); Writer sets words of a dot-matrix page's rows over each other (34026,
+# the ODT; its page footer, whose rows run 2 mm into the paper's bottom margin as ours, which
+# Chromium cut at the printed area's end, prints whole since the HTML's margin gives way to it).
 # A row's dotted ledger rule runs through the row's taller memo, between its first and second
 # line, where no table draws a cell's border (34021: the readers keep it under the cells that
 # end there, under a fifth of it). Chromium printed a row-wide memo's double top frame with a

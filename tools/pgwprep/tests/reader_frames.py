@@ -106,6 +106,13 @@ HIGH = {"html": 2.6}
 HIGH_OFFICE = 1.8
 SLACK = 0.5
 LEEWAY = 8
+# Chromium draws no line thinner than a CSS pixel: a double frame thinner than that prints as
+# two lines of a pixel each, apart by a pixel, three times the ink of ours' hairlines and more
+# where ours' fall in one pixel row of the check's; a double line all the same. Its lines
+# along such a side hold at most LEAST_ROOM of those two pixel lines (a third line, lines
+# twice as thick, a bar, are more).
+LEAST_DOUBLE = {"html": 2 * 72 / 96}  # points of ink across a double side
+LEAST_ROOM = 1.4
 MIN_SIDE = 20  # points: a shorter side framed in dashes may fall in a reader's gap
 MIN_LINE = 0.3  # ours' ink a point of the side for a side that has a line
 CUT_ROOM = 30  # points from the printable area's head or foot where a memo may be cut
@@ -215,12 +222,15 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
             # A side in dashes or dots a reader may draw in a pattern of its own, or solid.
             solid = (length * width * PT * ours.scale
                      if s in sides and style not in ("fsSolid", "fsDouble") else 0)
+            least = (LEAST_DOUBLE.get(fmt, 0) * ours.scale * length
+                     if s in sides and style == "fsDouble" else 0)
             if stats is not None:
                 stats[-1] += (round(solid),)
             if (s in sides and s not in cut and length >= MIN_SIDE * ours.scale and
                     want[s] >= MIN_LINE * length and most[s] < LOW * want[s]):
                 out.append(f"{name} {s} side {most[s]:.0f} of {want[s]:.0f}")
-            elif yours_line > (HIGH.get(fmt, HIGH_OFFICE) * max(near[s], solid) + LEEWAY +
+            elif yours_line > (max(HIGH.get(fmt, HIGH_OFFICE) * max(near[s], solid),
+                                   LEAST_ROOM * least) + LEEWAY +
                                (0 if s in sides else SLACK * length)):
                 out.append(f"{name} {s} side's lines {yours_line:.0f} for {near[s]:.0f}"
                            + ("" if s in sides else " (no frame)"))

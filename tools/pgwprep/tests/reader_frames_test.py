@@ -53,6 +53,22 @@ def framed(sides="ltrb", width=1.0, shift=0.0, bar=None, text="Sample words here
     return draw
 
 
+def doubled(each, apart):
+    """A double frame round BOX: two lines each points thick, their middles apart points."""
+    def draw(page):
+        l, t, r, b = BOX
+        for d in (-apart / 2, apart / 2):
+            page.draw_rect(fitz.Rect(l - each / 2, t + d - each / 2, r + each / 2, t + d + each / 2),
+                           color=None, fill=(0, 0, 0))
+            page.draw_rect(fitz.Rect(l - each / 2, b + d - each / 2, r + each / 2, b + d + each / 2),
+                           color=None, fill=(0, 0, 0))
+            page.draw_rect(fitz.Rect(l + d - each / 2, t, l + d + each / 2, b), color=None,
+                           fill=(0, 0, 0))
+            page.draw_rect(fitz.Rect(r + d - each / 2, t, r + d + each / 2, b), color=None,
+                           fill=(0, 0, 0))
+    return draw
+
+
 class Checks(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="reader-frames-")
@@ -88,6 +104,24 @@ class Checks(unittest.TestCase):
         r = ri.er.Result(type("Case", (), {"name": "page"}))
         rf.check_halves(self.dir, r, ri, ("rtf",))
         return r.failed.get("rtf", [])
+
+    def test_thin_double_frames(self):
+        # Ours: a double frame half a unit wide, two hairlines a fifth of a point thick and 0.6
+        # apart, read at 72 dots an inch as a pixel row and a half.
+        cases = [  # reader's lines: each one's width and how far apart, format, fails
+            ((0.75, 1.5), "html", False),  # Chromium: two lines of a CSS pixel, a pixel apart
+            ((0.75, 1.5), "rtf", True),  # an office reader draws hairlines as ours
+            ((1.5, 2.25), "html", True),  # twice as thick
+            ((2.25, 0), "html", True),  # a bar three pixels thick
+        ]
+        for (each, apart), fmt, fails in cases:
+            with self.subTest(each=each, apart=apart, fmt=fmt):
+                ours = rf.Ink(pdf(self.dir, "ours.pdf", doubled(0.2, 0.6)))
+                reader = rf.Ink(pdf(self.dir, "theirs.pdf", doubled(each, apart)))
+                memos = [("Memo", BOX, {"left", "top", "right", "bottom"}, "fsDouble", 0.5,
+                          set())]
+                faults = rf.frame_faults(ours, reader, 0, memos, [], ri.placed, fmt)
+                self.assertEqual(bool(faults), fails, faults)
 
     def test_halves_and_strikes(self):
         self.assertEqual(self.run_halves(framed(shift=2)), [])
