@@ -223,28 +223,43 @@ void TpgwIEMatrix::fillGrid() {
                     if (gridCell(x, y) == value) return true;
             return false;
         };
-        const auto allEmpty = [&](int col, int row) {
+        // How many of the cells from (col, row) hold text or a picture.
+        const auto taken = [&](int col, int row) {
+            int count = 0;
             for (int y = row; y < row + entry.RowSpan; ++y)
                 for (int x = col; x < col + entry.ColSpan; ++x)
-                    if (holdsContent(gridCell(x, y))) return false;
-            return true;
+                    count += holdsContent(gridCell(x, y)) ? 1 : 0;
+            return count;
         };
         if (holds(entry.Col, entry.Row, index)) continue;
         // The last row and column lie beyond the last boundary and stay empty.
         const int lastRow = gridHeight_ - 1, lastCol = gridWidth_ - 1;
-        int col = entry.Col, row = entry.Row;
-        if (entry.ThinY && row > 0 && allEmpty(col, row - 1))
-            --row;
-        else if (entry.ThinX && col > 0 && allEmpty(col - 1, row))
-            --col;
-        else if (entry.ThinY && row + 2 * entry.RowSpan <= lastRow &&
-                 allEmpty(col, row + entry.RowSpan))
-            row += entry.RowSpan;
-        else if (entry.ThinX && col + 2 * entry.ColSpan <= lastCol &&
-                 allEmpty(col + entry.ColSpan, row))
-            col += entry.ColSpan;
-        else
-            continue;
+        // Moves to a neighbour whose cells are all free of text and pictures, or (some) where
+        // any of them is.
+        const auto moved = [&](bool some, int& col, int& row) {
+            const int cells = entry.ColSpan * entry.RowSpan;
+            const auto free = [&](int c, int r) { return taken(c, r) < (some ? cells : 1); };
+            col = entry.Col;
+            row = entry.Row;
+            if (entry.ThinY && row > 0 && free(col, row - 1))
+                --row;
+            else if (entry.ThinX && col > 0 && free(col - 1, row))
+                --col;
+            else if (entry.ThinY && row + 2 * entry.RowSpan <= lastRow &&
+                     free(col, row + entry.RowSpan))
+                row += entry.RowSpan;
+            else if (entry.ThinX && col + 2 * entry.ColSpan <= lastCol &&
+                     free(col + entry.ColSpan, row))
+                col += entry.ColSpan;
+            else
+                return false;
+            return true;
+        };
+        // A text or picture with nowhere wholly free (an object as tall as a row whose edges a
+        // chain of close boundaries merged, laid on the next record's row) takes the free cells
+        // of a neighbour rather than none: its part there holds it.
+        int col = 0, row = 0;
+        if (!moved(false, col, row) && !(holdsContent(index) && moved(true, col, row))) continue;
         entry.Col = col;
         entry.Row = row;
         fillEntry(e);

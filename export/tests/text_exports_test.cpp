@@ -232,6 +232,79 @@ TEST_F(TextExports, AMemoTurnedAQuarterKeepsToItsBox) {
     }
 }
 
+// A record's last line (a memo of a line's height under its text) and the next record's row in
+// the CSV's grid, whose boundaries nearer than 5 units merge: short memos of the other page
+// column lying between make a chain of close boundaries that merged both edges of the line into
+// the next row's top. There the line gave way to what has text (the next record's label and
+// text, or a check box's X moved into its box), and with the row above not wholly free (the
+// record's text beside it) it was left without a cell: its text was lost. It takes the free
+// cells of the row above, where it lies; every other text stays, the X too.
+TEST_F(TextExports, CsvKeepsTheTextOfALineWhoseEdgesMergedIntoTheNextRow) {
+    // What lies in the next record's row under the line's columns; whether the other column's
+    // memos chain the line's edges together, and the record's text runs down beside the line.
+    enum Next { kLabelAndText, kBoxThenX, kXThenBox, kLabelOnly };
+    struct Case {
+        const char* what;
+        Next next;
+        bool chain, textBeside;
+    };
+    const Case cases[] = {
+        {"the next record's label and text", kLabelAndText, true, true},
+        {"a check box, its X over it, and the text", kBoxThenX, true, true},
+        {"an X, the check box over it, and the text", kXThenBox, true, true},
+        {"the label alone (the line keeps the cells past it)", kLabelOnly, true, true},
+        {"nothing beside the line in the row above", kLabelAndText, true, false},
+        {"no chain: the line keeps a row of its own", kLabelAndText, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        std::vector<std::string> texts = {"R0087", "R0090", "last line " + Gbk("堵烟牵忍骗")};
+        Memo(page, 0, 40, 70, 19, "R0087");
+        if (c.textBeside) {
+            Memo(page, 72, 40, 133, 60, "text of R0087");
+            texts.push_back("text of R0087");
+        }
+        Memo(page, 0, 100, 160, 15, "last line 堵烟牵忍骗");
+        if (c.chain) {
+            Memo(page, 400, 103, 60, 4, "q1");
+            Memo(page, 400, 111, 60, 29, "q2");
+            texts.insert(texts.end(), {"q1", "q2"});
+        }
+        // The check box's X moves into the box, whose top joins the chain.
+        const auto mark = [&] {
+            TpgwMemoView* x = Memo(page, 0, 115, 14, 19, "X", haCenter);
+            x->Font()->SetSize(8);
+            x->SetVAlign(vaCenter);
+        };
+        const auto box = [&] { Memo(page, 2, 116, 10, 10, "")->Frame()->SetTyp(ftAll); };
+        const bool checkBox = c.next == kBoxThenX || c.next == kXThenBox;
+        if (c.next == kBoxThenX) box(), mark();
+        if (c.next == kXThenBox) mark(), box();
+        Memo(page, 0, checkBox ? 134 : 115, 70, 19, "R0090");
+        if (c.next != kLabelOnly) {
+            const double left = checkBox ? 16 : 72;
+            Memo(page, left, 115, 205 - left, 85, "text of R0090");
+            texts.push_back("text of R0090");
+        }
+        TpgwCSVExport csv(TpgwCustomExportFilter::UnlistedTag{});
+        const std::string bytes = Run(csv);
+        for (const std::string& text : texts)
+            EXPECT_EQ(Count(bytes, "\"" + text + "\""), 1) << text << "\n" << bytes;
+        EXPECT_EQ(Count(bytes, "\"X\""), checkBox ? 1 : 0) << bytes;
+        // On the next record's line or above it, not below.
+        const auto lineOf = [&](const std::string& text) {
+            const std::size_t at = bytes.find(text);
+            return at == std::string::npos ? -1 : Count(bytes.substr(0, at), "\r\n");
+        };
+        const int line = lineOf("\"last line ");
+        if (line < 0) continue; // lost, as said above
+        EXPECT_LE(line, lineOf(c.next == kLabelOnly ? "\"R0090\"" : "\"text of R0090\""))
+            << bytes;
+    }
+}
+
 TEST(TextGrid, SqueezingLeavesTwoBlankColumnsAndDropsWhatFallsOutside) {
     TpgwTextGrid grid(12, 2);
     grid.Put(0, 'a');
