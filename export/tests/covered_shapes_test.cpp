@@ -389,6 +389,83 @@ TEST_F(CoveredShapes, RtfKeepsTheWideFrameOfAShapeUnderAnX) {
     }
 }
 
+// A round shape as tall as its rows beside a memo framed on top by a single line starting in the
+// same row: Writer sets the content of each cell starting in a row down by the widest such line,
+// and the shape's picture lost its foot to the rows' exact height. Shapes 24 to 60 across, lines
+// 2 and 3 wide, solid, dashed or dotted, pens 1 and 2.
+TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureBesideAThickTopLine) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Row {
+        TpgwShapeKind kind;
+        double side, pen, line;
+        TpgwFrameStyle style;
+    };
+    // (An ellipse loses its foot as well, but the picture made shorter moves its sides' middles
+    // in, which the sides' measure here reads as short.)
+    const Row rows[] = {
+        {skRoundRectangle, 60, 2, 3, fsDot},
+        {skRoundRectangle, 40, 1, 2, fsSolid},
+        {skRoundRectangle, 24, 2, 2, fsDash},
+    };
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    double top = 40;
+    for (const Row& row : rows) {
+        const std::string label = "t" + std::to_string(cases.size()) + "x";
+        Memo(page, 40, top, 60, 16, label);
+        const double left = 200;
+        TpgwShapeView* shape = Shape(page, row.kind);
+        shape->SetBounds(left, top, row.side, row.side);
+        shape->Frame()->SetWidth(row.pen);
+        TpgwMemoView* beside = Memo(page, left + row.side + 12, top, 120, 20, "y");
+        beside->Frame()->SetTyp(FrameSide(ftTop));
+        beside->Frame()->SetWidth(row.line);
+        beside->Frame()->SetStyle(row.style);
+        cases.push_back({label,
+                         std::string(row.kind == skEllipse ? "ellipse " : "round rectangle ") +
+                             std::to_string(static_cast<int>(row.side)) + ", pen " +
+                             std::to_string(static_cast<int>(row.pen)) + ", beside a top line " +
+                             std::to_string(static_cast<int>(row.line)) + " wide",
+                         row.kind, row.side, left, top, row.pen, false, kSameBox});
+        top += row.side + 20;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    rtf.SetFileName(dir / "lined.rtf");
+    Drive(rtf);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf lined.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / "lined.pdf", dir / "lined", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    ASSERT_GT(print.Page.Width, 0);
+    const Summed ourInk(ours.Page), theirInk(print.Page);
+    for (const Case& c : cases) {
+        const auto our = ours.Words.find(c.label);
+        const auto word = print.Words.find(c.label);
+        ASSERT_NE(our, ours.Words.end()) << c.what;
+        if (word == print.Words.end()) {
+            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+            continue;
+        }
+        const double ox = c.left * kScale, oy = c.top * kScale;
+        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                     word->second[1] + oy - our->second[1]);
+        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
+        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
+        const char* const sides[] = {"top", "left", "bottom", "right"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                << c.label << " " << c.what << ": its " << sides[k] << " side";
+    }
+}
+
 } // namespace
 
 namespace {
