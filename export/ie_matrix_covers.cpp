@@ -6,13 +6,48 @@
 #include <memory>
 
 #include "export/ie_matrix.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/graphics/metafile.h"
+#include "report/view.h"
 
 namespace {
 
 // A check box as users draw them is a few millimetres across; a larger frame is a table's or a
 // heading's, whose texts take its sides where their edges lie on them.
 constexpr double kSmallBox = 48;
+
+// The sides of a shape's frame drawn into its picture of width x height pixels, each its whole
+// width inside the box, as a cell's border stands.
+void paintFrameInside(TCanvas& canvas, int width, int height, const TpgwIEMStyle& style) {
+    const int p = std::max(1, static_cast<int>(std::lround(style.FrameWidth)));
+    const bool solid = style.FrameStyle == fsSolid || style.FrameStyle == fsDouble;
+    // A double frame as two lines a width apart where the box has room for them.
+    const bool twice = style.FrameStyle == fsDouble && 6 * p <= std::min(width, height);
+    // One pixel-wide line per step in: a dashed pen wider than a pixel draws solid.
+    SetPlainPen(canvas, style.FrameColor, 1, solid ? psSolid : FramePenStyle(style.FrameStyle));
+    canvas.Brush().SetStyle(bsClear);
+    const auto side = [&](TpgwFrameType which, int in) {
+        if (!HasFrameSide(style.FrameSides, which)) return;
+        switch (which) {
+        case ftLeft:
+            canvas.MoveTo(in, 0), canvas.LineTo(in, height);
+            break;
+        case ftRight:
+            canvas.MoveTo(width - 1 - in, 0), canvas.LineTo(width - 1 - in, height);
+            break;
+        case ftTop:
+            canvas.MoveTo(0, in), canvas.LineTo(width, in);
+            break;
+        case ftBottom:
+            canvas.MoveTo(0, height - 1 - in), canvas.LineTo(width, height - 1 - in);
+            break;
+        }
+    };
+    for (int k = 0; k < (twice ? 3 * p : p); ++k)
+        if (k < p || k >= 2 * p)
+            for (const TpgwFrameType which : {ftLeft, ftRight, ftTop, ftBottom}) side(which, k);
+}
 
 } // namespace
 
@@ -66,9 +101,28 @@ void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
     if (box.Picture == kNoPicture) return;
     TpgwIEMObject& shape = *entries_[box.Picture].Target;
     box.Picture = kNoPicture;
+    const TpgwIEMStyle* frame = shape.Style;
+    const TpgwFrameTypes sides = !frame ? 0 : picturesUnderText_ ? frame->FrameSides : ftAll;
+    const bool framed =
+        sides && 8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height);
     if (picturesUnderText_) {
         text.Image = std::move(shape.Image);
         text.Metafile = std::move(shape.Metafile);
+        // A frame too wide for the text's cell goes into the picture: a shape draws its
+        // outline alone, and the frame round a check box 12 across, 2 wide, was lost.
+        if (sides && frame->FrameWidth > 0 && frame->FrameColor != clNone && !framed) {
+            if (text.Metafile && !text.Metafile->Empty()) {
+                const int w = text.Metafile->Width(), h = text.Metafile->Height();
+                TRecordingCanvas canvas(w, h);
+                text.Metafile->Draw(canvas, {0, 0, w, h});
+                paintFrameInside(canvas, w, h, *frame);
+                text.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
+            } else if (text.Image && !text.Image->Empty()) {
+                // The bitmap has a pixel past the box's right and bottom.
+                paintFrameInside(text.Image->Canvas(), text.Image->Width() - 1,
+                                 text.Image->Height() - 1, *frame);
+            }
+        }
     } else {
         shape.Image.reset();
         shape.Metafile.reset();
@@ -78,11 +132,7 @@ void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
     // draw it along the cell's sides, where the picture's outline may come short of them.
     // Without the picture, its outline goes there too, as a box of the shape's pen, and its
     // fill. Not a frame that leaves the text too little room inside it (a reader drops a line
-    // its cell cannot hold): the picture draws it alone, or nothing.
-    const TpgwIEMStyle* frame = shape.Style;
-    const TpgwFrameTypes sides = !frame ? 0 : picturesUnderText_ ? frame->FrameSides : ftAll;
-    const bool framed =
-        sides && 8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height);
+    // its cell cannot hold): the picture draws it (above), or nothing.
     const bool filled = !picturesUnderText_ && box.Fill != clNone;
     if (text.Style && (framed || filled)) {
         TpgwIEMStyle style(*text.Style);

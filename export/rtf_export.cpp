@@ -1122,6 +1122,7 @@ namespace {
 
 std::int64_t borderTwips(const TpgwIEMStyle& style);
 bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side);
+std::int64_t singleTopTwips(const TpgwIEMObject* object);
 
 } // namespace
 
@@ -1168,6 +1169,9 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // top lines are drawn thinner: a thinner line beats lost lines of text. The double
     // bottoms of the row above stay as they are.
     std::int64_t ownTop = 0, fromAbove = 0, thinnest = std::numeric_limits<std::int64_t>::max();
+    // Writer sets the content of every cell starting in the row down by the widest single top
+    // line among them, its own or another's: a picture as tall as its rows lost its foot.
+    std::int64_t singleTop = 0;
     // fn(index, object, first row, rows spanned) for each cell of the row this pass writes.
     const auto eachCell = [&](const auto& fn) {
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
@@ -1183,6 +1187,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (first != r) return;
         const std::int64_t above = doubleLineAbove(index);
         topLine = std::max(topLine, above);
+        singleTop = std::max(singleTop, singleTopTwips(object));
         const std::int64_t own = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
         ownTop = std::max(ownTop, own);
         if (above > own) fromAbove = std::max(fromAbove, above);
@@ -1320,7 +1325,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             else if (object->IsText)
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
             else
-                row.Cells += pictureCell(*object);
+                row.Cells += pictureCell(*object, {}, first == r ? std::min(singleTop, h) : 0);
             bottomFor.push_back(split || rowSpan == 1 ? nullptr : object);
             object->Counter = r + 1;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
@@ -1373,6 +1378,14 @@ std::int64_t borderTwips(const TpgwIEMStyle& style) {
 std::int64_t doubleSideIndent(const TpgwIEMStyle& style, TpgwFrameType side) {
     return style.FrameStyle == fsDouble && (style.FrameSides & FrameSide(side))
                ? rounded(1.5 * style.FrameWidth * 15.05)
+               : 0;
+}
+
+// The border width (twips) of the object's top side drawn as a single line; 0 for none.
+std::int64_t singleTopTwips(const TpgwIEMObject* object) {
+    const TpgwIEMStyle* style = object ? object->Style : nullptr;
+    return style && style->FrameStyle != fsDouble && (style->FrameSides & FrameSide(ftTop))
+               ? borderTwips(*style)
                : 0;
 }
 
@@ -1857,7 +1870,8 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
     return out + "\\plain";
 }
 
-std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::string& over) {
+std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::string& over,
+                                       std::int64_t lowered) {
     // Without its picture the cell is written empty, so the row's later cells keep their place.
     const auto empty = [&] {
         return "{\\fs" + num(std::min<std::int64_t>(rounded(object.Height * factor_) / 15, 20)) +
@@ -1886,7 +1900,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
                               num(std::max<std::int64_t>(0, left - 15)) + "\\sl0\\slmult0 {\\pict";
     const auto scales = [&](int full) {
         return "\\picscalex" + scale(wide, left + under(ftRight), full) + "\\picscaley" +
-               scale(high, top + under(ftBottom), full);
+               scale(high, top + under(ftBottom) + lowered, full);
     };
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
@@ -1915,7 +1929,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
     out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
           num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) + goal +
-          (left + top + under(ftRight) + under(ftBottom) > 0
+          (left + top + under(ftRight) + under(ftBottom) + lowered > 0
                ? scales(100)
                : std::string()) +
           "\\picbmp\\picbpp4\r\n";

@@ -219,7 +219,9 @@ private:
     static std::string encodeBlanksApart(std::u16string_view escaped,
                                          const std::string& latinBlanks, bool keepClosing);
     // over: what the cell holds beside the picture, drawn over it.
-    std::string pictureCell(const TpgwIEMObject& object, const std::string& over = {});
+    // lowered: twips Writer sets the picture down by in its row, which its foot would lose.
+    std::string pictureCell(const TpgwIEMObject& object, const std::string& over = {},
+                            std::int64_t lowered = 0);
     // A text with a small shape's picture under it (TpgwIEMObject::Image of a text): the
     // picture as the cell's and the text in a box of its own over it. height: the cell's, in
     // twips.

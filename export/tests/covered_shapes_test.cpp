@@ -13,6 +13,7 @@
 
 #include "export/csv_export.h"
 #include "export/pdf_export.h"
+#include "export/rtf_export.h"
 #include "export/tests/reader_prints.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
@@ -301,6 +302,168 @@ TEST_F(CoveredShapes, ReadersPrintEverySideAndTheFillOfASmallShapeUnderAnother) 
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
     PrintThroughReaders("covered");
     ExpectShapesKept(dir, "covered", cases);
+}
+
+// A shape framed on every side, its frame too wide for the cell of the memo "X" over it to
+// carry (the X would lose its line): the RTF's picture, the X's cell's, held the shape's outline
+// alone, and Writer printed the box a third as dark as ours. Round shapes 10 to 16 across,
+// frames 1.5 to 3, a memo X of the row's height, of the box or larger, filled or not.
+TEST_F(CoveredShapes, RtfKeepsTheWideFrameOfAShapeUnderAnX) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Row {
+        TpgwShapeKind kind;
+        double side, frame;
+        Cover cover;
+        bool filled;
+    };
+    const Row rows[] = {
+        {skEllipse, 12, 2, kRowHigh, false},       {skEllipse, 12, 2, kSameBox, false},
+        {skEllipse, 10, 1.5, kRowHigh, false},     {skEllipse, 14, 2, kLarger, true},
+        {skEllipse, 16, 3, kRowHigh, false},       {skRoundRectangle, 12, 2, kRowHigh, false},
+        {skRoundRectangle, 14, 3, kSameBox, true}, {skRoundRectangle, 10, 2, kLarger, false},
+    };
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    constexpr double kRow = 24;
+    double top = 40;
+    for (const Row& row : rows) {
+        const std::string label = "w" + std::to_string(cases.size()) + "x";
+        Memo(page, 40, top + 4, 60, 16, label)->Font()->SetName("Arial");
+        const double left = 200, shapeTop = top + (kRow - row.side) / 2;
+        TpgwShapeView* shape = Shape(page, row.kind, row.filled ? clYellow : clNone);
+        shape->SetBounds(left, shapeTop, row.side, row.side);
+        shape->Frame()->SetTyp(ftAll);
+        shape->Frame()->SetWidth(row.frame);
+        double l = left, t = shapeTop, w = row.side, h = row.side;
+        if (row.cover == kRowHigh) t = top, h = kRow;
+        if (row.cover == kLarger) l -= 2, t -= 2, w += 4, h += 4;
+        TpgwMemoView* mark = Memo(page, l, t, w, h, "X", haCenter);
+        mark->Font()->SetName("Arial");
+        mark->Font()->SetSize(row.side < 12 ? 6 : 8);
+        mark->SetVAlign(vaCenter);
+        cases.push_back({label,
+                         std::string(row.kind == skEllipse ? "ellipse " : "round rectangle ") +
+                             std::to_string(static_cast<int>(row.side)) + ", frame " +
+                             std::to_string(row.frame).substr(0, 3) + ", " + CoverName(row.cover) +
+                             (row.filled ? ", filled" : ""),
+                         row.kind, row.side, left, shapeTop, row.frame, row.filled, row.cover});
+        top += kRow + 8;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    rtf.SetFileName(dir / "framed.rtf");
+    Drive(rtf);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf framed.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / "framed.pdf", dir / "framed", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    ASSERT_GT(print.Page.Width, 0);
+    const Summed ourInk(ours.Page), theirInk(print.Page);
+    for (const Case& c : cases) {
+        const auto our = ours.Words.find(c.label);
+        const auto word = print.Words.find(c.label);
+        ASSERT_NE(our, ours.Words.end()) << c.what;
+        if (word == print.Words.end()) {
+            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+            continue;
+        }
+        const double ox = c.left * kScale, oy = c.top * kScale;
+        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                     word->second[1] + oy - our->second[1]);
+        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
+        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
+        const char* const sides[] = {"top", "left", "bottom", "right"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                << c.label << " " << c.what << ": its " << sides[k] << " side";
+        // The outline alone is about a third of the box's ink; the frame drawn inside the
+        // picture, three quarters of ours, which stands half outside the box.
+        EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
+    }
+}
+
+// A round shape as tall as its rows beside a memo framed on top by a single line starting in the
+// same row: Writer sets the content of each cell starting in a row down by the widest such line,
+// and the shape's picture lost its foot to the rows' exact height. Shapes 24 to 60 across, lines
+// 2 and 3 wide, solid, dashed or dotted, pens 1 and 2.
+TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureBesideAThickTopLine) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Row {
+        TpgwShapeKind kind;
+        double side, pen, line;
+        TpgwFrameStyle style;
+    };
+    // (An ellipse loses its foot as well, but the picture made shorter moves its sides' middles
+    // in, which the sides' measure here reads as short.)
+    const Row rows[] = {
+        {skRoundRectangle, 60, 2, 3, fsDot},
+        {skRoundRectangle, 40, 1, 2, fsSolid},
+        {skRoundRectangle, 24, 2, 2, fsDash},
+    };
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    double top = 40;
+    for (const Row& row : rows) {
+        const std::string label = "t" + std::to_string(cases.size()) + "x";
+        Memo(page, 40, top, 60, 16, label);
+        const double left = 200;
+        TpgwShapeView* shape = Shape(page, row.kind);
+        shape->SetBounds(left, top, row.side, row.side);
+        shape->Frame()->SetWidth(row.pen);
+        TpgwMemoView* beside = Memo(page, left + row.side + 12, top, 120, 20, "y");
+        beside->Frame()->SetTyp(FrameSide(ftTop));
+        beside->Frame()->SetWidth(row.line);
+        beside->Frame()->SetStyle(row.style);
+        cases.push_back({label,
+                         std::string(row.kind == skEllipse ? "ellipse " : "round rectangle ") +
+                             std::to_string(static_cast<int>(row.side)) + ", pen " +
+                             std::to_string(static_cast<int>(row.pen)) + ", beside a top line " +
+                             std::to_string(static_cast<int>(row.line)) + " wide",
+                         row.kind, row.side, left, top, row.pen, false, kSameBox});
+        top += row.side + 20;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    rtf.SetFileName(dir / "lined.rtf");
+    Drive(rtf);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf lined.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / "lined.pdf", dir / "lined", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    ASSERT_GT(print.Page.Width, 0);
+    const Summed ourInk(ours.Page), theirInk(print.Page);
+    for (const Case& c : cases) {
+        const auto our = ours.Words.find(c.label);
+        const auto word = print.Words.find(c.label);
+        ASSERT_NE(our, ours.Words.end()) << c.what;
+        if (word == print.Words.end()) {
+            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+            continue;
+        }
+        const double ox = c.left * kScale, oy = c.top * kScale;
+        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                     word->second[1] + oy - our->second[1]);
+        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
+        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
+        const char* const sides[] = {"top", "left", "bottom", "right"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                << c.label << " " << c.what << ": its " << sides[k] << " side";
+    }
 }
 
 } // namespace
