@@ -941,20 +941,46 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
     }
 }
 
+namespace {
+
+void readerExact(std::vector<long long>& widths) {
+    // Each column a whole number of twips as the readers round it, the thousandths of a
+    // centimetre written for it chosen so that its edge is the twip nearest ours: rounded one
+    // by one, the columns' edges drifted up to half a twip a column from ours.
+    const auto twips = [](long long thousandths) {
+        return std::llround(static_cast<double>(thousandths) * 1440 / 2540);
+    };
+    long long edge = 0, reached = 0;
+    for (long long& width : widths) {
+        edge += width;
+        const long long want = twips(edge) - reached;
+        long long steps = std::max(0LL, std::llround(static_cast<double>(want) * 2540 / 1440));
+        while (twips(steps) < want) ++steps;
+        while (steps > 0 && twips(steps) > want) --steps;
+        width = steps;
+        reached += twips(steps);
+    }
+}
+
+} // namespace
+
 std::vector<long long> TpgwODFExport::columnWidths() const {
-    const int count = matrix_->GridWidth() - 1;
     // Thousandths of a centimetre.
     constexpr double kStep = 37.82 / 1000;
     const bool text = documentType_ == "text";
     // A spreadsheet's reader starts a page of columns wherever its columns, each rounded to
-    // the reader's own unit (Calc keeps whole twips, 0.00088 cm), outgrow the page as it reads
-    // the page's size and margins: the page less a thousandth for every column and three for
-    // the page and its margins. The text document's reader fits its table into that body
-    // however far the columns outgrow it, narrowing each alike: a memo's cell lost a point or
-    // two of the room its lines were fitted to (writeRows) where a frame or an object reached
-    // past the body. Its columns, the grid's last one among them, are narrowed here instead.
+    // the reader's own unit (whole twips), outgrow the page as it reads the page's size and
+    // margins: the page less three thousandths for the page and its margins. The columns are
+    // written so that the reader's, so rounded, end where ours do (readerExact), and a report
+    // as wide as the body keeps its width: a body less a thousandth for every column narrowed
+    // every column of such a report alike, and a check box in the second page column stood
+    // two points left of the words beside it, its right side out of its place. The text
+    // document's reader fits its table into that body however far the columns outgrow it,
+    // narrowing each alike: a memo's cell lost a point or two of the room its lines were
+    // fitted to (writeRows) where a frame or an object reached past the body. Its columns,
+    // the grid's last one among them, are narrowed here instead.
     const long long body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
-                           marginThousandths(rightMargin_) - (text ? count + 1 : count) - 3;
+                           marginThousandths(rightMargin_) - 3;
     std::vector<long long> widths = matrix_->ColumnSteps(
         kStep, body,
         text ? std::numeric_limits<long long>::max() / 2 : static_cast<long long>(6 / kStep));
@@ -995,8 +1021,10 @@ std::vector<long long> TpgwODFExport::columnWidths() const {
             }
         }
     }
+    readerExact(widths);
     return widths;
 }
+
 
 void TpgwODFExport::writeContent(Package& package) {
     TpgwIEMatrix& m = *matrix_;
@@ -1362,8 +1390,8 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
             // The reader rounds each column to whole twips, and the table's width too: where
             // the columns so rounded came to more than the table, it laid out every column
             // anew, a memo's cell in a table of many columns some points narrower than
-            // declared. The table is as wide as its rounded columns (the body keeps a
-            // thousandth a column for it), and the columns keep their widths.
+            // declared. The table is as wide as its rounded columns (the body keeps three
+            // thousandths for it), and the columns keep their widths.
             long long steps = 0, twips = 0;
             for (const long long width : package.ColumnSteps) {
                 steps += width;

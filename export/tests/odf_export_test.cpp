@@ -1306,9 +1306,9 @@ TEST_F(OdfExports, ReadersPrintThinRowsAndAFullPageAsTallAsOurs) {
 
 // Content that fills the page to within a unit across and down, with a memo ending a few units
 // beyond the right edge as our layout allows, fits the page the spreadsheets give: their
-// columns, and each page's rows, add up to no more than the page between its margins as the
-// file states them (less the reader's rounding of each column to its own unit), and Calc prints
-// as many pages as the report has.
+// columns, each rounded to the reader's whole twips, and each page's rows, add up to no more
+// than the page between its margins as the file states them, and Calc prints as many pages as
+// the report has.
 TEST_F(OdfExports, ContentFillingThePageFitsTheSpreadsheetsPage) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     constexpr double kUnitsPerMm = 96 / 25.4;
@@ -1345,9 +1345,12 @@ TEST_F(OdfExports, ContentFillingThePageFitsTheSpreadsheetsPage) {
             total += std::stod((*it)[1]);
         return std::make_pair(total, count);
     };
-    const auto [columns, columnCount] =
-        sum(content, std::regex(R"re(<table:table-column table:style-name="co([0-9.]+)")re"));
-    EXPECT_LE(columns, 29.7 - 0.4 - 0.001 * columnCount - 0.003 + 1e-9) << columnCount;
+    const std::regex column(R"re(<table:table-column table:style-name="co([0-9.]+)")re");
+    long long columnTwips = 0;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), column);
+         it != std::sregex_iterator(); ++it)
+        columnTwips += std::llround(std::stod((*it)[1]) * 1440 / 2.54);
+    EXPECT_LE(columnTwips, std::llround((29.7 - 0.4 - 0.003) * 1440 / 2.54));
     const std::size_t pageBreak = content.find("ro_breaked\"/>");
     ASSERT_NE(pageBreak, std::string::npos);
     const std::regex rowHeight(R"re(<table:table-row table:style-name="ro([0-9.]+)")re");
@@ -1394,6 +1397,89 @@ TEST_F(OdfExports, ContentFillingThePageFitsTheSpreadsheetsPage) {
     ASSERT_EQ(status, 0) << log;
     const std::string info = RunTool("pdfinfo '" + (dir / "full.pdf") + "'");
     EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+}
+
+// Content as wide as the page's body (a page header across it, two page columns of rows with a
+// small framed box along each): every cell's left edge, as the readers take the columns
+// (each rounded to whole twips), stands where ours does. The columns were narrowed alike to a
+// body a thousandth of a centimetre less for each column, and the boxes of the second page
+// column stood two points left of ours, their right side out of its place in Writer and Calc.
+TEST_F(OdfExports, CellsOfContentAsWideAsTheBodyStandWhereOursDo) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Paper {
+        const char* name;
+        double width, left, right; // mm
+    };
+    const Paper papers[] = {{"letter", 215.9, 20, 20}, {"B5", 176, 15, 10}, {"A4", 210, 10, 10}};
+    // Where each box stands in its page column, as a share of the column's width.
+    const double shares[] = {0.2, 0.55, 0.8, 0.93};
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    for (const Paper& paper : papers)
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(paper.name) + (text ? " text document" : " spreadsheet"));
+            pages.clear();
+            TpgwReportPage* page = NewPage(paper.width * kUnitsPerMm, 279.4 * kUnitsPerMm,
+                                           false, {paper.left, paper.right, 10, 10});
+            const double body = (paper.width - paper.left - paper.right) * kUnitsPerMm;
+            const double half = body / 2;
+            Memo(page, 0, 0, body, 20, "header")->Frame()->SetTyp(FrameSide(ftBottom));
+            std::vector<double> lefts;
+            double top = 30;
+            for (int c = 0; c < 2; ++c)
+                for (const double share : shares) {
+                    const double rowLeft = c * half;
+                    Memo(page, rowLeft, top, 60, 19, "row");
+                    const double left = rowLeft + 4 + share * (half - 30);
+                    TpgwMemoView* box = Memo(page, left, top + 3.5, 20, 12,
+                                             "b" + std::to_string(lefts.size()) + "x", haCenter);
+                    box->Frame()->SetTyp(ftAll);
+                    box->Frame()->SetWidth(2);
+                    box->Font()->SetSize(6);
+                    Memo(page, rowLeft + half - 8, top, 8, 19, "");
+                    lefts.push_back(left);
+                    top += 19;
+                }
+            TpgwODFExport& filter = text ? static_cast<TpgwODFExport&>(*odt) : *ods;
+            const std::string content =
+                Part(Package(filter, std::string(paper.name) + (text ? ".odt" : ".ods")),
+                     "content.xml");
+            // The readers' column edges in twips from the table's left.
+            std::vector<long long> edges{0};
+            static const std::regex column(
+                R"re(<table:table-column table:style-name="co([0-9.]+)"( table:number-columns-repeated="(\d+)")?)re");
+            for (auto it = std::sregex_iterator(content.begin(), content.end(), column);
+                 it != std::sregex_iterator(); ++it)
+                for (int k = (*it)[3].matched ? std::stoi((*it)[3]) : 1; k > 0; --k)
+                    edges.push_back(edges.back() + std::llround(std::stod((*it)[1]) * 1440 / 2.54));
+            // Each box's cell: the cells before it in its row.
+            static const std::regex cell(
+                R"re(<table:(table-cell|covered-table-cell)([^>]*?)(/?)>|<table:table-row[ >]|>b(\d+)x<)re");
+            std::size_t at = 0;
+            int seen = 0;
+            for (auto it = std::sregex_iterator(content.begin(), content.end(), cell);
+                 it != std::sregex_iterator(); ++it) {
+                const std::string token = (*it)[0];
+                if (token.rfind("<table:table-row", 0) == 0) {
+                    at = 0;
+                } else if ((*it)[4].matched) {
+                    const std::size_t box = std::stoul((*it)[4]);
+                    ASSERT_LT(box, lefts.size());
+                    ASSERT_LE(at, edges.size());
+                    ++seen;
+                    // The cell just opened holds the box: its left edge is the column before.
+                    // Ours in the file's centimetres, 37.82 units each, as twips.
+                    const double ours = lefts[box] / 37.82 * 1440 / 2.54;
+                    EXPECT_NEAR(static_cast<double>(edges[at - 1]), ours, 1.5)
+                        << "box " << box << " at " << lefts[box];
+                } else {
+                    static const std::regex repeated(R"re(number-columns-repeated="(\d+)")re");
+                    std::smatch m;
+                    const std::string attrs = (*it)[2];
+                    at += std::regex_search(attrs, m, repeated) ? std::stoul(m[1]) : 1;
+                }
+            }
+            EXPECT_EQ(seen, static_cast<int>(lefts.size()));
+        }
 }
 
 // Captions and totals at the narrowest width our layout shows them on one line stand whole in
