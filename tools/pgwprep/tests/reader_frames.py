@@ -187,6 +187,27 @@ def widened(band, side):
     return (l, t - BAND, r, b + BAND) if side in ("top", "bottom") else (l - BAND, t, r + BAND, b)
 
 
+def own_line(length, width, style):
+    """A side's own line drawn solid, in square points (a double line: its two and the gap);
+    unbounded for a hairline of no width."""
+    return length * width * PT * (3 if style == "fsDouble" else 1) if width > 0 else float("inf")
+
+
+def lost(ours, theirs, i, band, moved, own, fine=False):
+    """Whether a framed side (band, the reader's bands where its memo may be: moved) holds too
+    little of ours' ink in the reader's page, read again finely before it is said lost: at DPI
+    a reader's hairline in dots may fall below FLOOR, a pixel's darkness spread over two. Ours'
+    band holds the side's own line (own: its ink in square points drawn solid), and may hold a
+    heavier one of another object along the same edge (a row's rule under a memo's hairline
+    frame) or text down to it: a reader's cell draws one line along its edge, the memo's own,
+    so it owes no more than that line."""
+    want = min(ours.ink(i, band), own * ours.scale ** 2)
+    most = max((theirs.ink(i, b) for b in moved), default=0.0)
+    if most >= LOW * want:
+        return False
+    return fine or lost(ours.finer(), theirs.finer(), i, band, moved, own, True)
+
+
 def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
     """The sides of a page's memos whose ink the reader's page holds too little or too much
     of: [text]."""
@@ -202,10 +223,11 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
         near = {s: ours.ink(i, widened(band, s)) for s, band in bands.items()}
         # The reader's memo where its ink along the sides fits ours best; each side on its own
         # where it holds the most ink, as a reader rounds each cell's edges its own way.
-        best, most = None, dict.fromkeys(bands, 0.0)
+        best, most, tried = None, dict.fromkeys(bands, 0.0), []
         for cand in placed(box, anchors, page=scale):
             dx, dy = cand[0] - box[0], cand[1] - box[1]
             moved = {s: (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy) for s, b in bands.items()}
+            tried.append(moved)
             got = {s: theirs.ink(i, b) for s, b in moved.items()}
             most = {s: max(most[s], got[s]) for s in bands}
             misfit = sum(abs(got[s] - want[s]) for s in bands)
@@ -227,7 +249,9 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
             if stats is not None:
                 stats[-1] += (round(solid),)
             if (s in sides and s not in cut and length >= MIN_SIDE * ours.scale and
-                    want[s] >= MIN_LINE * length and most[s] < LOW * want[s]):
+                    want[s] >= MIN_LINE * length and
+                    lost(ours, theirs, i, band, [m[s] for m in tried],
+                         own_line(length / ours.scale, width, style))):
                 out.append(f"{name} {s} side {most[s]:.0f} of {want[s]:.0f}")
             elif yours_line > (max(HIGH.get(fmt, HIGH_OFFICE) * max(near[s], solid),
                                    LEAST_ROOM * least) + LEEWAY +
