@@ -17,6 +17,7 @@
 Pages are drawn by PyMuPDF in grey at DPI, only the pixels of the boxes measured read.
 """
 
+import itertools
 import os
 import re
 import unicodedata
@@ -64,6 +65,31 @@ class Ink:
     def clip(self, w, h, box):
         l, t, r, b = (int(round(v * self.scale)) for v in box)
         return max(0, l), max(0, t), min(w, max(r, l + 1)), min(h, max(b, t + 1))
+
+    def strokes(self, i):
+        """The horizontal edges of the lines, boxes and quads page i strokes in dashes or dots
+        in a dark colour (a frame): (left, right, y, half the pen's width), points."""
+        if not hasattr(self, "edges"):
+            self.edges = {}
+        if i not in self.edges:
+            out = []
+            for d in self.doc[i].get_drawings():
+                # Dashes and dots alone: a solid line thin_rules finds, a wide stroke is a bar.
+                dashes = (d.get("dashes") or "").split("]")[0].strip("[ ")
+                if ("s" not in d["type"] or not dark(d.get("color")) or not dashes or
+                        (d.get("width") or 0) > 2):
+                    continue
+                half = (d.get("width") or 0) / 2
+                for item in d["items"]:
+                    # A quad's corners come in any order: its edges are among their pairs.
+                    points = ([item[1], item[2]] if item[0] == "l" else
+                              list(item[1]) if item[0] == "qu" else
+                              list(item[1].quad) if item[0] == "re" else [])
+                    for a, b in itertools.combinations(points, 2):
+                        if abs(a.y - b.y) < 0.5 and abs(a.x - b.x) >= 0.5:
+                            out.append((min(a.x, b.x), max(a.x, b.x), (a.y + b.y) / 2, half))
+            self.edges[i] = out
+        return self.edges[i]
 
     def ink(self, i, box):
         w, h, px = self.page(i)
@@ -277,8 +303,15 @@ def extent(ink, i, box):
     # A line's box reaches into the lines above and below it (their descents, a frame's
     # dots along it): its top fifth and bottom tenth are left out, where a word draws little.
     h = box[3] - box[1]
-    rows = ink.rows(i, (box[0], box[1] + h / 5, box[2], box[3] - h / 10))
-    skip = thin_rules(rows)
+    inner = (box[0], box[1] + h / 5, box[2], box[3] - h / 10)
+    rows = ink.rows(i, inner)
+    # A frame drawn in dots through the word's box (a memo's last line down to its bottom
+    # side) is no line of dark pixels thin_rules finds: the page's strokes across it tell.
+    first = ink.clip(*ink.page(i)[:2], inner)[1]
+    stroked = [(y - half - 0.5, y + half + 0.5) for l, r, y, half in ink.strokes(i)
+               if min(r, box[2]) - max(l, box[0]) >= 0.6 * (box[2] - box[0])]
+    skip = thin_rules(rows) | {k for k in range(len(rows))
+                               if any(a <= (first + k + 0.5) / ink.scale <= b for a, b in stroked)}
     sums = [0.0 if y in skip else sum(v for v in row if v > FLOOR) for y, row in enumerate(rows)]
     total, top = sum(sums), max(sums, default=0)
     inked = [y for y, v in enumerate(sums) if v > top / 10] if top else []

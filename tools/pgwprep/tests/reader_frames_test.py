@@ -174,6 +174,31 @@ class Checks(unittest.TestCase):
                 self.assertEqual(self.run_halves(theirs, ours), ["readers strikes"] if fails
                                  else [])
 
+    def test_height_over_a_dotted_frame(self):
+        # A memo's last line down to its bottom side: the side, in dots no pixel row of which
+        # reads as a line, runs through the word's box under its baseline.
+        def word(frame_below):
+            doc = fitz.open()
+            page = doc.new_page(width=400, height=300)
+            page.insert_text((106, 130), "zubi", fontsize=10.5, fontname="cour")
+            if frame_below is not None:
+                shape = page.new_shape()
+                shape.draw_quad(fitz.Rect(100, 100, 300, 130 + frame_below).quad)
+                shape.finish(width=0.38, color=(0, 0, 0), dashes="[0.75 0.75] 0")
+                shape.commit()
+            path = os.path.join(self.dir, f"word-{frame_below}.pdf")
+            doc.save(path)
+            return rf.Ink(path)
+        bare = word(None)
+        box = bare.doc[0].get_text("words")[0][:4]
+        for below in (0.8, 1.2, 1.6):
+            for fine in (False, True):
+                with self.subTest(below=below, fine=fine):
+                    ink, ours = word(below), bare
+                    if fine:
+                        ink, ours = ink.finer(), ours.finer()
+                    self.assertEqual(rf.extent(ink, 0, box)[1], rf.extent(ours, 0, box)[1])
+
     def test_overlap(self):
         def lines(gap, picture=False):
             def draw(page):
