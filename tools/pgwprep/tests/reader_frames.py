@@ -17,6 +17,7 @@
 Pages are drawn by PyMuPDF in grey at DPI, only the pixels of the boxes measured read.
 """
 
+import itertools
 import os
 import re
 import unicodedata
@@ -64,6 +65,31 @@ class Ink:
     def clip(self, w, h, box):
         l, t, r, b = (int(round(v * self.scale)) for v in box)
         return max(0, l), max(0, t), min(w, max(r, l + 1)), min(h, max(b, t + 1))
+
+    def strokes(self, i):
+        """The horizontal edges of the lines, boxes and quads page i strokes in dashes or dots
+        in a dark colour (a frame): (left, right, y, half the pen's width), points."""
+        if not hasattr(self, "edges"):
+            self.edges = {}
+        if i not in self.edges:
+            out = []
+            for d in self.doc[i].get_drawings():
+                # Dashes and dots alone: a solid line thin_rules finds, a wide stroke is a bar.
+                dashes = (d.get("dashes") or "").split("]")[0].strip("[ ")
+                if ("s" not in d["type"] or not dark(d.get("color")) or not dashes or
+                        (d.get("width") or 0) > 2):
+                    continue
+                half = (d.get("width") or 0) / 2
+                for item in d["items"]:
+                    # A quad's corners come in any order: its edges are among their pairs.
+                    points = ([item[1], item[2]] if item[0] == "l" else
+                              list(item[1]) if item[0] == "qu" else
+                              list(item[1].quad) if item[0] == "re" else [])
+                    for a, b in itertools.combinations(points, 2):
+                        if abs(a.y - b.y) < 0.5 and abs(a.x - b.x) >= 0.5:
+                            out.append((min(a.x, b.x), max(a.x, b.x), (a.y + b.y) / 2, half))
+            self.edges[i] = out
+        return self.edges[i]
 
     def ink(self, i, box):
         w, h, px = self.page(i)
@@ -187,6 +213,27 @@ def widened(band, side):
     return (l, t - BAND, r, b + BAND) if side in ("top", "bottom") else (l - BAND, t, r + BAND, b)
 
 
+def own_line(length, width, style):
+    """A side's own line drawn solid, in square points (a double line: its two and the gap);
+    unbounded for a hairline of no width."""
+    return length * width * PT * (3 if style == "fsDouble" else 1) if width > 0 else float("inf")
+
+
+def lost(ours, theirs, i, band, moved, own, fine=False):
+    """Whether a framed side (band, the reader's bands where its memo may be: moved) holds too
+    little of ours' ink in the reader's page, read again finely before it is said lost: at DPI
+    a reader's hairline in dots may fall below FLOOR, a pixel's darkness spread over two. Ours'
+    band holds the side's own line (own: its ink in square points drawn solid), and may hold a
+    heavier one of another object along the same edge (a row's rule under a memo's hairline
+    frame) or text down to it: a reader's cell draws one line along its edge, the memo's own,
+    so it owes no more than that line."""
+    want = min(ours.ink(i, band), own * ours.scale ** 2)
+    most = max((theirs.ink(i, b) for b in moved), default=0.0)
+    if most >= LOW * want:
+        return False
+    return fine or lost(ours.finer(), theirs.finer(), i, band, moved, own, True)
+
+
 def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
     """The sides of a page's memos whose ink the reader's page holds too little or too much
     of: [text]."""
@@ -202,10 +249,11 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
         near = {s: ours.ink(i, widened(band, s)) for s, band in bands.items()}
         # The reader's memo where its ink along the sides fits ours best; each side on its own
         # where it holds the most ink, as a reader rounds each cell's edges its own way.
-        best, most = None, dict.fromkeys(bands, 0.0)
+        best, most, tried = None, dict.fromkeys(bands, 0.0), []
         for cand in placed(box, anchors, page=scale):
             dx, dy = cand[0] - box[0], cand[1] - box[1]
             moved = {s: (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy) for s, b in bands.items()}
+            tried.append(moved)
             got = {s: theirs.ink(i, b) for s, b in moved.items()}
             most = {s: max(most[s], got[s]) for s in bands}
             misfit = sum(abs(got[s] - want[s]) for s in bands)
@@ -227,7 +275,9 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
             if stats is not None:
                 stats[-1] += (round(solid),)
             if (s in sides and s not in cut and length >= MIN_SIDE * ours.scale and
-                    want[s] >= MIN_LINE * length and most[s] < LOW * want[s]):
+                    want[s] >= MIN_LINE * length and
+                    lost(ours, theirs, i, band, [m[s] for m in tried],
+                         own_line(length / ours.scale, width, style))):
                 out.append(f"{name} {s} side {most[s]:.0f} of {want[s]:.0f}")
             elif yours_line > (max(HIGH.get(fmt, HIGH_OFFICE) * max(near[s], solid),
                                    LEAST_ROOM * least) + LEEWAY +
@@ -253,8 +303,15 @@ def extent(ink, i, box):
     # A line's box reaches into the lines above and below it (their descents, a frame's
     # dots along it): its top fifth and bottom tenth are left out, where a word draws little.
     h = box[3] - box[1]
-    rows = ink.rows(i, (box[0], box[1] + h / 5, box[2], box[3] - h / 10))
-    skip = thin_rules(rows)
+    inner = (box[0], box[1] + h / 5, box[2], box[3] - h / 10)
+    rows = ink.rows(i, inner)
+    # A frame drawn in dots through the word's box (a memo's last line down to its bottom
+    # side) is no line of dark pixels thin_rules finds: the page's strokes across it tell.
+    first = ink.clip(*ink.page(i)[:2], inner)[1]
+    stroked = [(y - half - 0.5, y + half + 0.5) for l, r, y, half in ink.strokes(i)
+               if min(r, box[2]) - max(l, box[0]) >= 0.6 * (box[2] - box[0])]
+    skip = thin_rules(rows) | {k for k in range(len(rows))
+                               if any(a <= (first + k + 0.5) / ink.scale <= b for a, b in stroked)}
     sums = [0.0 if y in skip else sum(v for v in row if v > FLOOR) for y, row in enumerate(rows)]
     total, top = sum(sums), max(sums, default=0)
     inked = [y for y, v in enumerate(sums) if v > top / 10] if top else []

@@ -14,7 +14,7 @@ import fitz  # noqa: E402
 import reader_frames as rf  # noqa: E402
 import reader_invariants as ri  # noqa: E402
 
-BOX = (100, 100, 300, 160)  # a memo, points
+BOX = (100, 100, 300, 160)
 
 
 def pdf(folder, name, draw):
@@ -98,6 +98,41 @@ class Checks(unittest.TestCase):
                 faults = self.frame_faults(theirs, fmt, sides)
                 self.assertEqual(bool(faults), fails, faults)
 
+    def test_hairline_frames(self):
+        def memo(sides="ltrb", width=0.375, dashes="[1 1] 0", shift=0.0, rule=None):
+            """A memo framed in a hairline (width in points) and a row's heavier rule along
+            its bottom edge: across the row, or as a reader's cells draw it, beside the memo
+            alone (rule="beside")."""
+            def draw(page):
+                l, t, r, b = (v + shift for v in BOX)
+                lines = {"l": ((l, t), (l, b)), "r": ((r, t), (r, b)), "t": ((l, t), (r, t)),
+                         "b": ((l, b), (r, b))}
+                for s in sides:
+                    page.draw_line(*lines[s], width=width, dashes=dashes)
+                for a, z in {None: (), "across": (((40, b), (360, b)),),
+                             "beside": (((40, b), (l, b)), ((r, b), (360, b)))}[rule]:
+                    page.draw_line(a, z, width=2, dashes="[3 2] 0")
+                page.insert_text((l + 6, t + 30), "Sample words here", fontsize=14)
+            return draw
+        # A dotted hairline a reader draws thinner than a point's pixel reads below the floor
+        # at DPI, not finely.
+        faint = {"width": 0.3, "dashes": "[0.5 1] 0", "shift": 0.1}
+        cases = [  # ours, the reader's page, the memo's frame style, fails
+            # The memo's own hairline where ours lays the row's rule over it too.
+            (memo(rule="across"), memo(rule="beside"), "fsAltDot", False),
+            (memo(rule="across"), memo("ltr", rule="beside"), "fsAltDot", True),
+            (memo(dashes=None), memo(**faint), "fsSolid", False),
+            (memo(dashes=None), memo("ltb", **faint), "fsSolid", True),
+        ]
+        for n, (ours, theirs, style, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                faults = rf.frame_faults(
+                    rf.Ink(pdf(self.dir, "ours.pdf", ours)),
+                    rf.Ink(pdf(self.dir, "theirs.pdf", theirs)), 0,
+                    [("Memo", BOX, {"left", "right", "top", "bottom"}, style, 0.5, set())], [],
+                    ri.placed, "odt")
+                self.assertEqual(bool(faults), fails, faults)
+
     def run_halves(self, theirs, ours=None):
         pdf(self.dir, "list-pdf.pdf", ours or framed())
         pdf(self.dir, "list-rtf.pdf", theirs)
@@ -138,6 +173,31 @@ class Checks(unittest.TestCase):
             with self.subTest(case=n, fails=fails):
                 self.assertEqual(self.run_halves(theirs, ours), ["readers strikes"] if fails
                                  else [])
+
+    def test_height_over_a_dotted_frame(self):
+        # A memo's last line down to its bottom side: the side, in dots no pixel row of which
+        # reads as a line, runs through the word's box under its baseline.
+        def word(frame_below):
+            doc = fitz.open()
+            page = doc.new_page(width=400, height=300)
+            page.insert_text((106, 130), "zubi", fontsize=10.5, fontname="cour")
+            if frame_below is not None:
+                shape = page.new_shape()
+                shape.draw_quad(fitz.Rect(100, 100, 300, 130 + frame_below).quad)
+                shape.finish(width=0.38, color=(0, 0, 0), dashes="[0.75 0.75] 0")
+                shape.commit()
+            path = os.path.join(self.dir, f"word-{frame_below}.pdf")
+            doc.save(path)
+            return rf.Ink(path)
+        bare = word(None)
+        box = bare.doc[0].get_text("words")[0][:4]
+        for below in (0.8, 1.2, 1.6):
+            for fine in (False, True):
+                with self.subTest(below=below, fine=fine):
+                    ink, ours = word(below), bare
+                    if fine:
+                        ink, ours = ink.finer(), ours.finer()
+                    self.assertEqual(rf.extent(ink, 0, box)[1], rf.extent(ours, 0, box)[1])
 
     def test_overlap(self):
         def lines(gap, picture=False):
