@@ -2605,3 +2605,96 @@ TEST_F(RtfExports, LibreOfficeDrawsEverySideOfAMemoMergedOverRows) {
         if (c.framedBeside) expectFrame("B" + std::to_string(k), 60, c.rows);
     }
 }
+
+// Writer takes a continuing cell of a vertical merge for one of every merge of the page's table
+// that began at its place before, ended or not, and drew a memo's side frame on past its foot, over
+// the rows between, down to a later memo merged at its place. Framed memos over two rows, rows
+// without anything at their place below them, then a memo over two rows at the same place, a
+// unit left of it or ending earlier: Writer draws the framed memo's sides along it and nowhere
+// below, and the later memo's sides where it is framed. Off until the export holds such merges
+// apart: ending the later merge a few twips left cured these cases but broke the merges beside
+// it, whose cells Writer then joined across the rows by their left edges.
+TEST_F(RtfExports, DISABLED_LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* name;
+        TpgwFrameTypes sides; // the upper memo's
+        TpgwFrameStyle style;
+        double laterLeft, laterWidth;
+        bool laterFramed;
+    };
+    const TpgwFrameTypes leftOnly = FrameSide(ftLeft), rightOnly = FrameSide(ftRight);
+    const Case cases[] = {{"same place", ftAll, fsSolid, 190, 100, false},
+                          {"same place, double", ftAll, fsDouble, 190, 100, false},
+                          {"same place, both framed", ftAll, fsSolid, 190, 100, true},
+                          {"left side only", leftOnly, fsSolid, 190, 100, false},
+                          {"right side only", rightOnly, fsDouble, 190, 100, false},
+                          {"a unit further left", ftAll, fsSolid, 189, 101, false},
+                          {"narrower", ftAll, fsSolid, 190, 60, false}};
+    constexpr double kLeft = 190, kWidth = 100, kRow = 20, kBetween = 200;
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        const std::string n = std::to_string(k);
+        // Cells left of the memos cut their rows; the row between holds nothing at their place.
+        for (const double top : {0.0, kRow, 2 * kRow + kBetween, 3 * kRow + kBetween})
+            Memo(page, 0, top, 180, kRow, "a");
+        Memo(page, 0, 2 * kRow, 180, kBetween, "between");
+        TpgwMemoView* upper = Memo(page, kLeft, 0, kWidth, 2 * kRow, "UPPER" + n);
+        upper->Frame()->SetTyp(c.sides);
+        upper->Frame()->SetStyle(c.style);
+        TpgwMemoView* later =
+            Memo(page, c.laterLeft, 2 * kRow + kBetween, c.laterWidth, 2 * kRow, "LATER" + n);
+        if (c.laterFramed) later->Frame()->SetTyp(ftAll);
+        TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
+        names += " case" + n + ".rtf";
+    }
+    const auto [status, log] = WriterPrints(dir, names);
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 144;
+    const auto px = [](double points) { return static_cast<int>(points * kDpi / 72); };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(k);
+        const Printed print =
+            ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
+        ASSERT_TRUE(print.Words.contains("UPPER" + n) && print.Words.contains("LATER" + n));
+        // The largest share of a column of pixels between x0 and x1 (points) inked from y0 to
+        // y1: a line's along it.
+        const auto line = [&](double x0, double x1, double y0, double y1) {
+            double most = 0;
+            for (int x = px(x0); x <= px(x1); ++x) {
+                int inked = 0;
+                for (int y = px(y0); y <= px(y1); ++y)
+                    inked += print.Page.At(x, y) >= 0.25;
+                most = std::max(most, static_cast<double>(inked) / (px(y1) - px(y0) + 1));
+            }
+            return most;
+        };
+        // Sides from the text's corner: a point or two of gap left of it, 0.75 points a unit.
+        const auto [ux, uy, ux1, uy1] = print.Words.at("UPPER" + n);
+        const double left = ux * 72 / kDpi - 2, top = uy * 72 / kDpi;
+        const double right = left + kWidth * 0.75, foot = top + 2 * kRow * 0.75;
+        const auto [lx, ly, lx1, ly1] = print.Words.at("LATER" + n);
+        const double laterTop = ly * 72 / kDpi;
+        for (const bool leftSide : {true, false}) {
+            SCOPED_TRACE(leftSide ? "left side" : "right side");
+            const double at = leftSide ? left : right;
+            if (c.sides & FrameSide(leftSide ? ftLeft : ftRight))
+                EXPECT_GT(line(at - 4, at + 4, top + 4, foot - 4), 0.5) << "along the memo";
+            EXPECT_LT(line(at - 4, at + 4, foot + 8, laterTop - 8), 0.1) << "below its foot";
+        }
+        if (c.laterFramed) {
+            const double laterLeft = lx * 72 / kDpi - 2;
+            for (const double at : {laterLeft, laterLeft + c.laterWidth * 0.75})
+                EXPECT_GT(line(at - 4, at + 4, laterTop + 4, laterTop + 2 * kRow * 0.75 - 4), 0.5)
+                    << "the later memo's side at " << at;
+        }
+    }
+}
