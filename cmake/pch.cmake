@@ -64,6 +64,10 @@ function(lumetra_pch_maker name qt tests)
     target_link_libraries(${name} PRIVATE GTest::gtest)
     list(APPEND headers ${LUMETRA_PCH_TESTS})
   endif()
+  # Shared libraries are position-independent code, Qt or not.
+  if(LUMETRA_SHARED_LIBS AND NOT tests)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
   target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
@@ -73,7 +77,8 @@ function(lumetra_share_pch dir)
   lumetra_targets_below("${dir}" targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR target MATCHES "^lumetra_pch_")
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR target MATCHES "^lumetra_pch_")
       continue()
     endif()
     # A target with a header of its own (the benchmarks' compile check) keeps it.
