@@ -1,15 +1,48 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# lumetra_library(<target> [DEPS <libs...>])
-# One static library from the folder's own sources (tests/ excluded).
+# lumetra_library(<target> [PART_OF <library>] [DEPS <libs...>])
+# One library from the folder's own sources (tests/ excluded): static, or shared where
+# LUMETRA_SHARED_LIBS asks. A library that calls into <library> while <library> calls into it names
+# it as PART_OF: static, the two link each other; shared libraries cannot, so its objects go into
+# <library>'s and <target> stands for <library> (add it before <library>).
 function(lumetra_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PART_OF" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
-  add_library(${target} STATIC ${sources})
+  if(ARG_PART_OF AND LUMETRA_SHARED_LIBS)
+    # Compiled as its own target still, in the same units and with the same flags.
+    set(objects ${target}_objects)
+    add_library(${objects} OBJECT ${sources})
+    set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${objects} PUBLIC "${CMAKE_SOURCE_DIR}")
+    if(ARG_DEPS)
+      target_link_libraries(${objects} PUBLIC ${ARG_DEPS})
+    endif()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_PART_OF})
+    set_property(GLOBAL APPEND PROPERTY LUMETRA_PARTS_OF_${ARG_PART_OF} ${target})
+    set_property(GLOBAL APPEND PROPERTY LUMETRA_LIBRARIES ${target})
+    return()
+  endif()
+  set(type STATIC)
+  if(LUMETRA_SHARED_LIBS)
+    set(type SHARED)
+  endif()
+  add_library(${target} ${type} ${sources})
+  # Nothing exports by name: every symbol is visible, as it was linked statically.
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  get_property(parts GLOBAL PROPERTY LUMETRA_PARTS_OF_${target})
+  # Linked directly, a part's objects go into this library, and what they link is this library's.
+  foreach(part ${parts})
+    list(REMOVE_ITEM ARG_DEPS ${part})
+    target_link_libraries(${target} PUBLIC ${part}_objects)
+  endforeach()
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PART_OF)
+    target_link_libraries(${target} PUBLIC ${ARG_PART_OF})
   endif()
   set_property(GLOBAL APPEND PROPERTY LUMETRA_LIBRARIES ${target})
 endfunction()
