@@ -609,6 +609,9 @@ struct TpgwODFExport::Package {
     std::set<int> TopLess;
     // Styles of a sheet's cells with a picture under their text (variants "u" and "v").
     std::set<int> Underlaid;
+    // The most a text document's page needs below its top margin (rows, their rounding and
+    // the closing paragraph): where it passes the body, the bottom margin gives way to it.
+    double Foot = 0;
 
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 };
@@ -642,8 +645,9 @@ void TpgwODFExport::Build(TStream& stream) {
         const std::vector<std::uint8_t> bmp = thumbnail_->SaveToBytes();
         writeFile(package.Path("Thumbnails/thumbnail.bmp"), bmp.data(), bmp.size());
     }
-    writeStyles(package.Path("styles.xml"));
+    // The styles come after the content, whose rows give the bottom margin.
     writeContent(package);
+    writeStyles(package.Path("styles.xml"), package);
     makeFolder(package.Path("META-INF"));
     writeManifest(package.Path("META-INF/manifest.xml"), static_cast<int>(package.Pictures.size()));
     const std::string mimetype = "application/vnd.oasis.opendocument." + documentType_;
@@ -661,7 +665,11 @@ void TpgwODFExport::Build(TStream& stream) {
     progress_.reset();
 }
 
-void TpgwODFExport::writeStyles(const std::string& fileName) {
+void TpgwODFExport::writeStyles(const std::string& fileName, const Package& package) {
+    // A text document's bottom margin gives way to a page whose rows run into it (placeRows).
+    const long long rows = pageThousandths(pageHeight_) - marginThousandths(topMargin_) -
+                           static_cast<long long>(std::ceil(package.Foot / 37.82 * 1000));
+    const long long bottom = std::max(0LL, std::min(marginThousandths(bottomMargin_), rows));
     TFileStream file(fileName, fmCreate);
     TpgwODFPart x(file);
     Attrs root;
@@ -674,7 +682,7 @@ void TpgwODFExport::writeStyles(const std::string& fileName) {
            Attrs()("fo:page-width", thousandthsCm(pageThousandths(pageWidth_)) + "cm")(
                "fo:page-height", thousandthsCm(pageThousandths(pageHeight_)) + "cm")(
                "fo:margin-top", thousandthsCm(marginThousandths(topMargin_)) + "cm")(
-               "fo:margin-bottom", thousandthsCm(marginThousandths(bottomMargin_)) + "cm")(
+               "fo:margin-bottom", thousandthsCm(bottom) + "cm")(
                "fo:margin-left", thousandthsCm(marginThousandths(leftMargin_)) + "cm")(
                "fo:margin-right", thousandthsCm(marginThousandths(rightMargin_)) + "cm")(
                "style:print-orientation", orientation_ == poLandscape ? "landscape" : "portrait"));
@@ -720,10 +728,14 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     // of their own and leave it empty. The body keeps room for what the rows' heights, each
     // rounded to a thousandth, may add, and in a text document for the paragraph after its
     // last table; a sheet has none, and a page scaled for it set its lines higher than ours,
-    // some points at its foot.
+    // some points at its foot. A text document's body reaches down to the paper (writeStyles
+    // takes its bottom margin back as far as the fullest page needs), and only its last page
+    // keeps room for the paragraph: the rows of a page that fills the paper (a dot-matrix
+    // report's), scaled to the body, left a memo over two rows its lines' fixed height and
+    // less room, and the row below rose under its last line.
     constexpr double minRow = 0.001 * 37.82;
-    const double body = pageHeight_ - (topMargin_ + bottomMargin_) * 96 / 25.4;
-    const double paragraph = documentType_ == "text" ? 0.1 * 37.82 : 0;
+    const bool text = documentType_ == "text";
+    const double body = pageHeight_ - (topMargin_ + (text ? 0 : bottomMargin_)) * 96 / 25.4;
     for (std::size_t first = 0; first < heights.size();) {
         std::size_t last = first;
         while (last < heights.size() &&
@@ -736,7 +748,10 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
             total += heights[r];
             ++rows;
         }
-        if (const double room = body - paragraph - rows * minRow / 2; total > room) {
+        const bool lastPage = package.RowPage[first] >= m.PageCount() - 1;
+        const double paragraph = text && lastPage ? 0.1 * 37.82 : 0;
+        const double room = body - paragraph - rows * minRow / 2;
+        if (total > room) {
             double fixed = 0;
             for (std::size_t r = first; r < last; ++r)
                 if (package.RowPage[r] >= 0 && heights[r] <= minRow) fixed += heights[r];
@@ -745,6 +760,7 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
                 if (package.RowPage[r] >= 0 && heights[r] > minRow)
                     heights[r] = std::max(minRow, heights[r] * scale);
         }
+        if (text) package.Foot = std::max(package.Foot, std::min(total, room) + body - room);
         first = last;
     }
 }

@@ -96,7 +96,7 @@ private:
 
     void init();
     void freeRun();
-    void writeStyles(const std::string& fileName);
+    void writeStyles(const std::string& fileName, const Package& package);
     // The pages and heights of rows [first, end); heights come in as the grid's.
     void placeRows(Package& package, int first, int end, std::vector<double>& heights) const;
     // Moves the row edges under double frame lines of a text document (heights: the rows of

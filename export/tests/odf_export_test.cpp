@@ -1304,6 +1304,82 @@ TEST_F(OdfExports, ReadersPrintThinRowsAndAFullPageAsTallAsOurs) {
     }
 }
 
+// Rows of one pitch fill a page down to the paper's foot, into its bottom margin as a
+// dot-matrix report's do, with a memo of several lines beside two taller rows, and a short
+// page follows: in Writer's print the memo keeps all its lines on the page, the row under it
+// starts where ours does, below the memo's last line, and so does the page's last row. Scaled
+// to the body, the rows lost a few points while the memo's lines kept their height: its last
+// line ran under the next row's text.
+TEST_F(OdfExports, WriterKeepsRowsFillingThePaperWhereOursAre) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup installs libreoffice-writer-nogui, "
+                                  "poppler-utils and the readers";
+    struct Case {
+        double paper, bottom; // mm
+        int lines;
+    };
+    const Case cases[] = {{159, 10, 13}, {159, 3, 13}, {120, 5, 6}, {279.4, 10, 30}, {100, 2, 3}};
+    constexpr double kUnitsPerMm = 96 / 25.4, kPitch = 16;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.paper) + " mm, bottom " + std::to_string(c.bottom) + " mm, " +
+                     std::to_string(c.lines) + " lines");
+        pages.clear();
+        TpgwReportPage* page = NewPage(794, c.paper * kUnitsPerMm, false, {10, 10, 10, c.bottom});
+        std::string text;
+        for (int l = 1; l <= c.lines; ++l)
+            text += (l > 1 ? "\r\n" : "") + std::string("memo") + std::to_string(l);
+        std::map<std::string, double> ours;
+        double top = 0;
+        const auto row = [&](const std::string& name, double height) {
+            Memo(page, 0, top, 280, height, name);
+            ours[name] = top;
+            top += height;
+        };
+        for (int r = 1; r <= 3; ++r)
+            row("row" + std::to_string(r), kPitch);
+        TpgwMemoView* memo = Memo(page, 300, top, 300, 20, text);
+        memo->SetHeight(memo->CalcHeight());
+        const double half = std::round(memo->Height() / 2);
+        row("upper", half);
+        row("lower", memo->Height() - half);
+        // The paper's foot, less half a unit, from the top margin.
+        const double foot = page->Height() - 10 * kUnitsPerMm - 0.5;
+        ASSERT_GT(foot - top, 3 * kPitch) << "the memo leaves no room below it";
+        row("next", kPitch);
+        while (top + 2 * kPitch <= foot)
+            row("row" + std::to_string(ours.size()), kPitch);
+        row("last", foot - top);
+        Memo(NewPage(794, c.paper * kUnitsPerMm, false, {10, 10, 10, c.bottom}), 0, 0, 280, kPitch,
+             "end");
+
+        const std::string pdf = ReaderPdf(*odt, "paper" + std::to_string(++n));
+        ASSERT_FALSE(pdf.empty());
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+        int status = -1;
+        const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -", &status);
+        ASSERT_EQ(status, 0) << words;
+        std::map<std::string, double> tops; // points
+        static const std::regex box(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)<)re");
+        for (auto it = std::sregex_iterator(words.begin(), words.end(), box);
+             it != std::sregex_iterator(); ++it)
+            tops[(*it)[2]] = std::stod((*it)[1]);
+        const std::string first = "memo1", last = "memo" + std::to_string(c.lines);
+        for (int l = 1; l <= c.lines; ++l)
+            EXPECT_TRUE(tops.count("memo" + std::to_string(l))) << l << "\n" << words;
+        for (const char* name : {"row1", "next", "last"})
+            ASSERT_TRUE(tops.count(name)) << name << "\n" << words;
+        for (const char* name : {"next", "last"})
+            EXPECT_NEAR(tops[name] - tops["row1"], ours[name] * 0.75, 1.0) << name;
+        if (!tops.count(first) || !tops.count(last)) continue;
+        // The memo's lines, a step apart, end above the next row's text.
+        const double step = (tops[last] - tops[first]) / (c.lines - 1);
+        EXPECT_LE(tops[last] + step, tops["next"] + 0.5) << step;
+    }
+}
+
 // Content that fills the page to within a unit across and down, with a memo ending a few units
 // beyond the right edge as our layout allows, fits the page the spreadsheets give: their
 // columns, each rounded to the reader's whole twips, and each page's rows, add up to no more

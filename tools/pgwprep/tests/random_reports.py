@@ -166,10 +166,11 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
              8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431,
              7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): Writer sets words of a dot-matrix page's rows over each other
-# (34026, the ODT; its page footer, whose rows run 2 mm into the paper's bottom margin as ours,
-# which Chromium cut at the printed area's end, prints whole since the HTML's margin gives way
-# to it).
+# mended (our own pages pass). A dot-matrix page whose rows run 2 mm into the paper's bottom
+# margin as ours (34026: its page footer, which Chromium cut at the printed area's end, prints
+# whole since the HTML's margin gives way to it) had its rows scaled to the body in Writer, and
+# a memo over two rows set its last line under the next row's words: the ODT's bottom margin
+# gives way too, and 34026 passes in every reader.
 # A row's dotted ledger rule runs through the row's taller memo, between its first and second
 # line, where no table draws a cell's border (34021: the readers keep it under the cells that
 # end there, under a fifth of it). Chromium printed a row-wide memo's double top frame with a
@@ -187,7 +188,7 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # A framed memo's dotted hairline bottom side, where ours lays a row's heavier rule over it, read
 # as lost in Writer and Calc, who draw the memo's own side alone, its dots below the ink floor at
 # a point a pixel (34001, the check mended: it passes in every reader).
-OPEN = [34026, 34021, 34008]
+OPEN = [34021, 34008]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
