@@ -25,7 +25,14 @@
 
 namespace {
 
-class CoveredShapes : public ReaderPrintFixture {};
+struct Case;
+
+class CoveredShapes : public ReaderPrintFixture {
+protected:
+    // Our PDF of the page and Writer's print of its RTF (STEM.rtf): each case's sides hold 0.8
+    // of ours (0.9 of fainter ones), and with `whole` all its ink half of ours.
+    void ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases, bool whole);
+};
 
 // What lies with the shape: a memo "X" of the shape's box, of the row's height, a little larger
 // or smaller than the shape; a framed memo; a picture; a line across it.
@@ -287,6 +294,45 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
     }
 }
 
+void CoveredShapes::ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases,
+                                       bool whole) {
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    rtf.SetFileName(dir / (stem + ".rtf"));
+    Drive(rtf);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf " + stem + ".rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / (stem + ".pdf"), dir / stem, 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    ASSERT_GT(print.Page.Width, 0);
+    const Summed ourInk(ours.Page), theirInk(print.Page);
+    for (const Case& c : cases) {
+        const auto our = ours.Words.find(c.label);
+        const auto word = print.Words.find(c.label);
+        ASSERT_NE(our, ours.Words.end()) << c.what;
+        if (word == print.Words.end()) {
+            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+            continue;
+        }
+        const double ox = c.left * kScale, oy = c.top * kScale;
+        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                     word->second[1] + oy - our->second[1]);
+        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
+        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
+        const char* const sides[] = {"top", "left", "bottom", "right"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                << c.label << " " << c.what << ": its " << sides[k] << " side";
+        if (whole)
+            EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
+    }
+}
+
 // The ledger's check boxes: rectangles of 8 to 16, frames 0.5 to 2, filled or not, a memo's X of
 // the box, the row's height, larger or smaller, framed, a picture or a line over or under each;
 // round rectangles and ellipses, filled or not, under or over a memo's X.
@@ -351,42 +397,9 @@ TEST_F(CoveredShapes, RtfKeepsTheWideFrameOfAShapeUnderAnX) {
                          row.kind, row.side, left, shapeTop, row.frame, row.filled, row.cover});
         top += kRow + 8;
     }
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
-    rtf.SetFileName(dir / "framed.rtf");
-    Drive(rtf);
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf framed.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
-    const Printed print = ReadPrint(dir / "framed.pdf", dir / "framed", 96 * kScale);
-    ASSERT_GT(ours.Page.Width, 0);
-    ASSERT_GT(print.Page.Width, 0);
-    const Summed ourInk(ours.Page), theirInk(print.Page);
-    for (const Case& c : cases) {
-        const auto our = ours.Words.find(c.label);
-        const auto word = print.Words.find(c.label);
-        ASSERT_NE(our, ours.Words.end()) << c.what;
-        if (word == print.Words.end()) {
-            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-            continue;
-        }
-        const double ox = c.left * kScale, oy = c.top * kScale;
-        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
-                                     word->second[1] + oy - our->second[1]);
-        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
-        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
-        const char* const sides[] = {"top", "left", "bottom", "right"};
-        for (int k = 0; k < 4; ++k)
-            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
-                << c.label << " " << c.what << ": its " << sides[k] << " side";
-        // The outline alone is about a third of the box's ink; the frame drawn inside the
-        // picture, three quarters of ours, which stands half outside the box.
-        EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
-    }
+    // The outline alone is about a third of the box's ink; the frame drawn inside the picture,
+    // three quarters of ours, which stands half outside the box.
+    ExpectRtfSidesKept("framed", cases, true);
 }
 
 // A round shape as tall as its rows beside a memo framed on top by a single line starting in the
@@ -431,39 +444,7 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureBesideAThickTopLine) {
                          row.kind, row.side, left, top, row.pen, false, kSameBox});
         top += row.side + 20;
     }
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
-    rtf.SetFileName(dir / "lined.rtf");
-    Drive(rtf);
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf lined.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
-    const Printed print = ReadPrint(dir / "lined.pdf", dir / "lined", 96 * kScale);
-    ASSERT_GT(ours.Page.Width, 0);
-    ASSERT_GT(print.Page.Width, 0);
-    const Summed ourInk(ours.Page), theirInk(print.Page);
-    for (const Case& c : cases) {
-        const auto our = ours.Words.find(c.label);
-        const auto word = print.Words.find(c.label);
-        ASSERT_NE(our, ours.Words.end()) << c.what;
-        if (word == print.Words.end()) {
-            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-            continue;
-        }
-        const double ox = c.left * kScale, oy = c.top * kScale;
-        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
-                                     word->second[1] + oy - our->second[1]);
-        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
-        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
-        const char* const sides[] = {"top", "left", "bottom", "right"};
-        for (int k = 0; k < 4; ++k)
-            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
-                << c.label << " " << c.what << ": its " << sides[k] << " side";
-    }
+    ExpectRtfSidesKept("lined", cases, false);
 }
 
 } // namespace
