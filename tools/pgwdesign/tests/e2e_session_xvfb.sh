@@ -118,6 +118,20 @@ new_window_after() {
   done
   handled "$2"
 }
+# enter_path PATH BEFORE STEP: types PATH into the file dialog shown over BEFORE windows and
+# confirms it. The name box's completion list can show only after the typing (late on a loaded
+# machine) and then takes the Return, as it would a user's, who presses Return again.
+enter_path() {
+  local i
+  xdotool type --delay 10 "$1"
+  handled "$3"
+  for ((i = 0; i < 3; i++)); do
+    keys Return
+    [ "$(windows_shown)" -gt "$2" ] || return 0
+  done
+  grab "failed-$3"
+  fail "$3: the file dialog stayed open after Return"
+}
 # save_new PATH: Ctrl+S on a report never saved; the file dialog that asks where takes PATH.
 # Typing waits for the dialog's window: on a loaded machine it can take seconds to show.
 save_new() {
@@ -125,8 +139,7 @@ save_new() {
   before=$(windows_shown)
   keys ctrl+s
   new_window_after "$before" save
-  xdotool type --delay 10 "$1"
-  keys Return
+  enter_path "$1" "$before" save
   for _ in $(seq 150); do
     [ -s "$1" ] && break
     sleep 0.1
@@ -373,8 +386,7 @@ prepare session "$saved" "$pgwprep" "${data[@]}"
 before=$(windows_shown)
 keys ctrl+o
 new_window_after "$before" reopen
-xdotool type --delay 10 "$saved"
-keys Return
+enter_path "$saved" "$before" reopen
 alive reopen
 wait_place object "^$new_band\\.$memo\$" reopen
 grab reopened
