@@ -1559,8 +1559,8 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
 // A ledger's rows: a label, a memo framed on its left and right in one style, empty or with a
 // text, an amount, and the row's rule drawn as the bottom of an empty memo over the whole row
 // in another style, laid before or after the rest. In each reader's print the rule runs on
-// under the framed memo as in ours: a cell there once took the memo's sides alone, and the
-// rule stopped at its ends.
+// under the framed memo as in ours, in its own dots or dashes: a cell there once took the memo's
+// sides alone, and the rule stopped at its ends.
 TEST_F(FrameStyles, ReadersRunARowsRuleUnderAMemoFramedOtherwise) {
     if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
         !HaveTool("pdftotext"))
@@ -1583,7 +1583,7 @@ TEST_F(FrameStyles, ReadersRunARowsRuleUnderAMemoFramedOtherwise) {
         for (const Line& rule : rules)
             for (const bool text : {false, true}) {
                 const std::string n = std::to_string(rows.size());
-                const bool ruleFirst = rows.size() % 2 == 0;
+                const bool ruleFirst = (rows.size() / 4 + rows.size()) % 2 == 0;
                 const auto ruleMemo = [&] {
                     TpgwMemoView* m = Memo(page, kLeft, top, 610, kRow, "");
                     m->Frame()->SetTyp(FrameSide(ftBottom));
@@ -1654,6 +1654,8 @@ TEST_F(FrameStyles, ReadersRunARowsRuleUnderAMemoFramedOtherwise) {
                      at - 4, at + 4);
             EXPECT_GE(got, 0.5 * want) << r.what << ": the rule under the memo, " << got
                                        << " of the columns where ours has " << want;
+            // In its own dots or dashes, not in the memo's solid or double line.
+            EXPECT_LT(got, 0.9) << r.what << ": the rule under the memo drawn solid";
         }
     }
 }
