@@ -800,9 +800,44 @@ private:
 // A frame side's width as the styles write it: the screen's double line is two lines of the
 // frame width with as wide a gap. A line our pages draw thinner than a pixel is a pixel wide:
 // rounded, a hairline was no border at all.
-long long borderWidth(const TpgwIEMStyle& style) {
-    const double width = style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+long long borderWidth(const TpgwIEMStyle& style, TpgwFrameType side) {
+    const TpgwIEMLine line = style.Line(side);
+    const double width = line.Style == fsDouble ? 3 * line.Width : line.Width;
     return width > 0 ? std::max<long long>(Round(width), 1) : 0;
+}
+
+// Whether a drawn side is double.
+bool drawsDouble(const TpgwIEMStyle& style) {
+    for (const TpgwFrameType side : {ftLeft, ftRight, ftTop, ftBottom})
+        if (HasFrameSide(style.FrameSides, side) && style.Line(side).Style == fsDouble)
+            return true;
+    return false;
+}
+
+// A frame whose sides are drawn in lines of their own as frames of one line each: the sides
+// sharing a line together.
+std::vector<TpgwIEMStyle> lineGroups(const TpgwIEMStyle& style) {
+    if (style.OneLine()) return {style};
+    std::vector<TpgwIEMStyle> groups;
+    for (const TpgwFrameType side : {ftLeft, ftRight, ftTop, ftBottom}) {
+        if (!HasFrameSide(style.FrameSides, side)) continue;
+        const TpgwIEMLine line = style.Line(side);
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const TpgwIEMStyle& g) {
+            return g.Line(side) == line;
+        });
+        if (same != groups.end()) {
+            same->FrameSides |= FrameSide(side);
+            continue;
+        }
+        TpgwIEMStyle group(style);
+        group.OwnSides = 0;
+        group.FrameSides = FrameSide(side);
+        group.FrameWidth = line.Width;
+        group.FrameColor = line.Color;
+        group.FrameStyle = line.Style;
+        groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 // The pitch of a text's lines, our layout's to the hundredth of a pixel: the font size rounded
@@ -821,9 +856,8 @@ std::string cssFontSize(const TpgwIEMStyle& style) {
 
 // The width of the frame's sides across one way: top and bottom, or left and right.
 long long bordersAcross(const TpgwIEMStyle& style, TpgwFrameType first, TpgwFrameType second) {
-    const long long width = borderWidth(style);
-    return ((style.FrameSides & FrameSide(first)) ? width : 0) +
-           ((style.FrameSides & FrameSide(second)) ? width : 0);
+    return ((style.FrameSides & FrameSide(first)) ? borderWidth(style, first) : 0) +
+           ((style.FrameSides & FrameSide(second)) ? borderWidth(style, second) : 0);
 }
 
 // The template's face, then the face our layout measured it with and the generic family of
@@ -902,23 +936,29 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         WriteLine(s.Color == clNone ? std::string(" background-color: transparent;")
                                     : " background-color: " + ColorToHexRGB(s.Color) + ";");
         if (s.FrameSides != 0) {
-            WriteLine(" border-color:" + ColorToHexRGB(s.FrameColor) +
-                      "; border-style: " + cssBorderStyle(s.FrameStyle) + ";");
             const std::pair<TpgwFrameType, const char*> sides[] = {
                 {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
+            if (s.OneLine())
+                WriteLine(" border-color:" + ColorToHexRGB(s.FrameColor) +
+                          "; border-style: " + cssBorderStyle(s.FrameStyle) + ";");
             for (const auto& [side, word] : sides) {
-                const std::string width =
-                    (s.FrameSides & FrameSide(side)) ? num(borderWidth(s)) : "0px";
+                const bool drawn = (s.FrameSides & FrameSide(side)) != 0;
+                if (!s.OneLine() && drawn)
+                    WriteLine(std::string(" border-") + word + "-color:" +
+                              ColorToHexRGB(s.Line(side).Color) + "; border-" + word +
+                              "-style: " + cssBorderStyle(s.Line(side).Style) + ";");
+                const std::string width = drawn ? num(borderWidth(s, side)) : "0px";
                 WriteLine(std::string(" border-") + word + "-width: " + width + ";");
             }
             // A double frame is drawn over its cell (frameAside) and takes no room from it:
             // the text keeps off its inner line by the gap ours keeps, as the border kept it
             // off before; the inner line alone kept a right-aligned caption touching it.
-            if (s.FrameStyle == fsDouble)
-                for (const auto& [side, word] : sides)
-                    if ((side == ftLeft || side == ftRight) && (s.FrameSides & FrameSide(side)))
-                        WriteLine(std::string(" padding-") + word + ": " +
-                                  FloatToFixedStr(1.5 * s.FrameWidth + s.GapX, 1, '.') + "px;");
+            for (const auto& [side, word] : sides)
+                if ((side == ftLeft || side == ftRight) && (s.FrameSides & FrameSide(side)) &&
+                    s.Line(side).Style == fsDouble)
+                    WriteLine(std::string(" padding-") + word + ": " +
+                              FloatToFixedStr(1.5 * s.Line(side).Width + s.GapX, 1, '.') +
+                              "px;");
         }
         WriteLine(" text-align: " + AlignWord(s.HAlign) +
                   "; vertical-align: " + AlignWord(s.VAlign) + ";");
@@ -1046,7 +1086,7 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank, bool atPageEdge) 
     // its edges in our dashes. The browser's border lay inside the cell, smaller by its width,
     // with dots of its own (8 round ones on a 14-pixel box with a frame 3 wide, where ours
     // has 10 square ones).
-    if (blank && object.IsText && style.FrameStyle != fsDouble) return FramePlace::Drawn;
+    if (blank && object.IsText && !drawsDouble(style)) return FramePlace::Drawn;
     if (bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
         bordersAcross(style, ftLeft, ftRight) > room(object.Width))
         return FramePlace::Centred;
@@ -1056,8 +1096,7 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank, bool atPageEdge) 
     // Such a frame stays within the cell: one past its edge at the page's foot made a page.
     // A browser draws a double border's lines inside the cell, half the border further in than
     // ours: over the captions beside them, and a blank box's lines stood off its edges.
-    const FramePlace otherwise =
-        style.FrameStyle == fsDouble ? FramePlace::Centred : FramePlace::InFlow;
+    const FramePlace otherwise = drawsDouble(style) ? FramePlace::Centred : FramePlace::InFlow;
     if (blank) return otherwise;
     // Centred, the inner halves of its lines still cover the text's edges.
     bool overflows = false;
@@ -1085,7 +1124,7 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank, bool atPageEdge) 
 // left end. Painted as a repeating gradient, the browser's PDF held each strip as a pattern of
 // patterns that a viewer drew solid, or left out where it was thinner than a pixel or followed
 // another such strip.
-std::string drawnFrame(const TpgwIEMStyle& style) {
+std::string drawnFrameOfOneLine(const TpgwIEMStyle& style) {
     const double w = style.FrameWidth;
     if (!(w > 0)) return {};
     std::vector<int> dashes = style.FrameStyle == fsAltDot || style.FrameStyle == fsSquare
@@ -1158,7 +1197,14 @@ std::string drawnFrame(const TpgwIEMStyle& style) {
 // cell's edge as our pages draw it, and half its width longer at either end, so that the sides
 // a rectangle's edges bring each in a cell of their own meet at its corners; or inside the
 // cell's edges.
-std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
+std::string drawnFrame(const TpgwIEMStyle& style) {
+    std::string out;
+    for (const TpgwIEMStyle& group : lineGroups(style))
+        out += drawnFrameOfOneLine(group);
+    return out;
+}
+
+std::string asideFrameOfOneLine(const TpgwIEMStyle& style, FramePlace aside) {
     if (style.FrameStyle == fsDouble && aside == FramePlace::Centred) {
         // Two boxes, each a line as ours: the inner line a width wide half a width in, and of
         // the outer line the half that ours shows (it stops a width past the edge). A double
@@ -1186,7 +1232,7 @@ std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
         };
         return box(-(off + half), half) + box(half, whole);
     }
-    const long long width = borderWidth(style);
+    const long long width = borderWidth(style, ftTop);
     const std::string out =
         aside == FramePlace::Inside
             ? std::string("0")
@@ -1199,6 +1245,18 @@ std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
            "; pointer-events: none; border-style: " + cssBorderStyle(style.FrameStyle) +
            "; border-color: " + ColorToHexRGB(style.FrameColor) + "; border-width:" + widths +
            R"~("></div>)~";
+}
+
+// Sides in lines of their own beside double ones (a row's dotted rule along a memo's double
+// sides) are drawn as our PDF strokes them, centred on the cell's edges as the double lines.
+std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
+    if (style.OneLine()) return asideFrameOfOneLine(style, aside);
+    std::string out;
+    for (const TpgwIEMStyle& group : lineGroups(style))
+        out += group.FrameStyle == fsDouble || aside != FramePlace::Centred
+                   ? asideFrameOfOneLine(group, aside)
+                   : drawnFrameOfOneLine(group);
+    return out;
 }
 
 // A cell's escaped text with its blanks as our pages show them. A browser collapses a run of
@@ -1262,10 +1320,12 @@ double baselineShift(const TpgwIEMObject& object, bool frameAside) {
     const double browser = (pitch + ascent - descent) / 2;
     const double ours = pitch - 0.1 * std::clamp(style.Font.Size(), -TpgwDrawText::kMaxFontPoints,
                                                  TpgwDrawText::kMaxFontPoints);
-    const long long border = frameAside ? 0 : borderWidth(style);
-    const double top = (style.FrameSides & FrameSide(ftTop)) ? static_cast<double>(border) : 0;
-    const double bottom =
-        (style.FrameSides & FrameSide(ftBottom)) ? static_cast<double>(border) : 0;
+    const auto border = [&](TpgwFrameType side) {
+        return frameAside || !(style.FrameSides & FrameSide(side))
+                   ? 0.0
+                   : static_cast<double>(borderWidth(style, side));
+    };
+    const double top = border(ftTop), bottom = border(ftBottom);
     switch (style.VAlign) {
     case vaCenter:
         return ours - browser - (top - bottom + shadow) / 2;
@@ -1290,10 +1350,10 @@ double horizontalShift(const TpgwIEMObject& object, bool frameAside) {
                                           TpgwDrawText::kMaxFontPoints);
     const auto inset = [&](TpgwFrameType side) {
         if (!(style.FrameSides & FrameSide(side))) return 0.0;
-        const double border = frameAside ? 0 : static_cast<double>(borderWidth(style));
+        const double border = frameAside ? 0 : static_cast<double>(borderWidth(style, side));
         const double padding =
-            style.FrameStyle == fsDouble
-                ? std::round((1.5 * style.FrameWidth + style.GapX) * 10) / 10
+            style.Line(side).Style == fsDouble
+                ? std::round((1.5 * style.Line(side).Width + style.GapX) * 10) / 10
                 : 0;
         return border + padding;
     };
@@ -1303,10 +1363,12 @@ double horizontalShift(const TpgwIEMObject& object, bool frameAside) {
     if (style.HAlign == haRight) shift = right + size - shadow - 0.5 * gap;
     if (style.HAlign == haCenter) shift = 0.5 * gap + size - shadow / 2 + (right - left) / 2;
     // Only towards the side the text is set against; a centred text keeps off both.
-    const bool doubled = style.FrameStyle == fsDouble;
-    if (doubled && style.HAlign != haRight && (style.FrameSides & FrameSide(ftLeft)))
+    const auto doubled = [&style](TpgwFrameType side) {
+        return style.Line(side).Style == fsDouble;
+    };
+    if (doubled(ftLeft) && style.HAlign != haRight && (style.FrameSides & FrameSide(ftLeft)))
         shift = std::max(shift, 0.0);
-    if (doubled && style.HAlign != haLeft && style.HAlign != haBlock &&
+    if (doubled(ftRight) && style.HAlign != haLeft && style.HAlign != haBlock &&
         (style.FrameSides & FrameSide(ftRight)))
         shift = std::min(shift, 0.0);
     return shift;
@@ -1376,7 +1438,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         const std::string source = writePicture(image, "img" + num(pictureCounter_));
         ++pictureCounter_;
         long long width = image.Width(), height = image.Height();
-        if (const TpgwIEMStyle* style = object->Style; style && borderWidth(*style) > 0) {
+        if (const TpgwIEMStyle* style = object->Style; style) {
             if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
                 width = std::max<long long>(1, Round(object->Width) - across);
             if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
@@ -1435,7 +1497,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         if (parts.FrameAside) {
             width = std::max<long long>(1, Round(object->Width));
             height = std::max<long long>(1, Round(object->Height));
-        } else if (const TpgwIEMStyle* style = object->Style; style && borderWidth(*style) > 0) {
+        } else if (const TpgwIEMStyle* style = object->Style; style) {
             if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
                 width = std::max<long long>(1, Round(object->Width) - across);
             if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)

@@ -152,6 +152,8 @@ TpgwFrameStyle drawnSidesStyle(const TpgwFrame& frame, TpgwFrameTypes sides) {
     return common;
 }
 
+constexpr TpgwFrameType kSides[] = {ftLeft, ftRight, ftTop, ftBottom};
+
 } // namespace
 
 // ---- records -----------------------------------------------------------------------------------
@@ -182,7 +184,24 @@ TpgwIEMStyle& TpgwIEMStyle::operator=(const TpgwIEMStyle& other) {
     WordBreak = other.WordBreak;
     Charset = other.Charset;
     DisplayFormat.Assign(&other.DisplayFormat);
+    OwnSides = other.OwnSides;
+    std::copy(std::begin(other.sideLines_), std::end(other.sideLines_), sideLines_);
     return *this;
+}
+
+TpgwIEMLine TpgwIEMStyle::Line(TpgwFrameType side) const {
+    if (HasFrameSide(OwnSides & FrameSides, side)) return sideLines_[side];
+    return TpgwIEMLine{FrameWidth, FrameColor, FrameStyle};
+}
+
+void TpgwIEMStyle::SetLine(TpgwFrameType side, const TpgwIEMLine& line) {
+    FrameSides |= FrameSide(side);
+    if (line == TpgwIEMLine{FrameWidth, FrameColor, FrameStyle}) {
+        OwnSides &= static_cast<TpgwFrameTypes>(~FrameSide(side));
+        return;
+    }
+    OwnSides |= FrameSide(side);
+    sideLines_[side] = line;
 }
 
 TpgwIEMStyle::~TpgwIEMStyle() = default;
@@ -197,7 +216,11 @@ bool TpgwIEMStyle::SameAs(const TpgwIEMStyle& o) const {
            DisplayFormat.FormatStr() == o.DisplayFormat.FormatStr() &&
            LineSpacing == o.LineSpacing && GapX == o.GapX && GapY == o.GapY &&
            ParagraphGap == o.ParagraphGap && CharSpacing == o.CharSpacing && Charset == o.Charset &&
-           WordBreak == o.WordBreak && Rotation == o.Rotation && BrushStyle == o.BrushStyle;
+           WordBreak == o.WordBreak && Rotation == o.Rotation && BrushStyle == o.BrushStyle &&
+           (OwnSides & FrameSides) == (o.OwnSides & o.FrameSides) &&
+           std::all_of(std::begin(kSides), std::end(kSides), [&](TpgwFrameType side) {
+               return !HasFrameSide(OwnSides & FrameSides, side) || Line(side) == o.Line(side);
+           });
 }
 
 TpgwIEMObject::TpgwIEMObject() = default;

@@ -44,6 +44,16 @@ struct TpgwIEMPos {
     double Value = 0;
 };
 
+// The line of one frame side.
+struct TpgwIEMLine {
+    float Width = 0;
+    TColor Color = 0;
+    TpgwFrameStyle Style = fsSolid;
+    bool operator==(const TpgwIEMLine& other) const {
+        return Width == other.Width && Color == other.Color && Style == other.Style;
+    }
+};
+
 // A cell style, shared by every object that looks the same. Fields a view does not set keep
 // 0, false, haLeft, vaTop, bsSolid and fkText.
 class TpgwIEMStyle {
@@ -53,9 +63,9 @@ public:
     TpgwIEMStyle& operator=(const TpgwIEMStyle& other);
     ~TpgwIEMStyle();
 
-    // Equal in font size, name (case-sensitive), style and colour, alignment, frame, colour,
-    // format (kind, decimal separator, format string), spacings, charset, word break, rotation
-    // and brush. The font's own charset and the thousands separator take no part.
+    // Equal in font size, name (case-sensitive), style and colour, alignment, frame (each
+    // side's own line too), colour, format (kind, decimal separator, format string), spacings,
+    // charset, word break, rotation and brush. The font's own charset and the thousands separator take no part.
     bool SameAs(const TpgwIEMStyle& other) const;
 
     TFont Font;
@@ -66,6 +76,16 @@ public:
     float FrameWidth = 0;
     TColor FrameColor = 0;
     TpgwFrameStyle FrameStyle = fsSolid;
+    // Sides drawn in a line of their own rather than in FrameWidth, FrameColor and FrameStyle
+    // (a row's dotted rule along a cell whose other sides are double), where FrameSides holds
+    // them; 0 for most styles.
+    TpgwFrameTypes OwnSides = 0;
+    // The line a side is drawn in.
+    TpgwIEMLine Line(TpgwFrameType side) const;
+    // The side drawn in line, its own where it differs from the frame's.
+    void SetLine(TpgwFrameType side, const TpgwIEMLine& line);
+    // Whether every drawn side shares the frame's line.
+    bool OneLine() const { return (OwnSides & FrameSides) == 0; }
     // clNone: transparent.
     TColor Color = 0;
     int Rotation = 0;
@@ -79,6 +99,9 @@ public:
     // for other views.
     int Charset = 0;
     TpgwFormat DisplayFormat;
+
+private:
+    TpgwIEMLine sideLines_[4];
 };
 
 // One exported object, or one part of a cut object.
@@ -391,6 +414,9 @@ private:
     void fillGrid();
     // Whether the entry of a cell has text or a picture.
     bool holdsContent(int index) const;
+    // Whether the entry of a cell is an empty transparent object, which our page draws the
+    // objects under it through: transparent, or of the colour of the object under it.
+    bool seeThroughCover(int index, const TpgwIEMStyle& under) const;
     // Whether the entry of a cell has text or a picture, or is a framed object (a check box,
     // a line) lying within over's cells.
     bool showsInside(int index, const TpgwIEMObjectList& over) const;

@@ -298,7 +298,8 @@ void TpgwIEMatrix::frameCovers(std::size_t e) {
     for (int y = entry.Row; y < rowEnd; ++y) {
         for (int x = entry.Col; x < colEnd; ++x) {
             const int cover = gridCell(x, y);
-            if (cover == index || !holdsContent(cover)) continue;
+            if (cover == index || !(holdsContent(cover) || seeThroughCover(cover, *line)))
+                continue;
             const TpgwIEMObjectList& other = entries_[static_cast<std::size_t>(cover)];
             const bool inCols = other.Col >= entry.Col && other.Col + other.ColSpan <= colEnd;
             const bool inRows = other.Row >= entry.Row && other.Row + other.RowSpan <= rowEnd;
@@ -328,20 +329,28 @@ void TpgwIEMatrix::frameCovers(std::size_t e) {
             TpgwIEMObject& object = *other.Target;
             const TpgwIEMStyle* own = object.Style;
             if (!side || !own || (own->FrameSides & side) == side) continue;
-            // One width and colour serve every side of a cell: an object framed otherwise
-            // keeps its frame.
-            if (own->FrameSides != 0 &&
-                (own->FrameWidth != line->FrameWidth || own->FrameColor != line->FrameColor ||
-                 own->FrameStyle != line->FrameStyle))
-                continue;
             TpgwIEMStyle framed(*own);
-            framed.FrameSides |= side;
-            framed.FrameWidth = line->FrameWidth;
-            framed.FrameColor = line->FrameColor;
-            framed.FrameStyle = line->FrameStyle;
+            if (own->FrameSides == 0) {
+                framed.FrameWidth = line->FrameWidth;
+                framed.FrameColor = line->FrameColor;
+                framed.FrameStyle = line->FrameStyle;
+            }
+            // Beside sides of the object's own frame drawn otherwise (a memo's double sides
+            // along a row's dotted rule), the rule's side keeps its own line.
+            for (const TpgwFrameType t : {ftLeft, ftRight, ftTop, ftBottom})
+                if ((side & FrameSide(t)) && !HasFrameSide(own->FrameSides, t))
+                    framed.SetLine(t, line->Line(t));
             setStyle(object, findOrAddStyle(framed));
         }
     }
+}
+
+bool TpgwIEMatrix::seeThroughCover(int index, const TpgwIEMStyle& under) const {
+    if (index < 0) return false;
+    const TpgwIEMObject& object = *entries_[static_cast<std::size_t>(index)].Target;
+    // A transparent object took the colour of what lies under it (fillEntry).
+    return object.IsText && object.Memo.Count() == 0 && object.Style &&
+           (object.Style->Color == clNone || object.Style->Color == under.Color);
 }
 
 bool TpgwIEMatrix::holdsContent(int index) const {
@@ -510,11 +519,11 @@ std::size_t TpgwIEMatrix::contentPart(const TpgwIEMObject& object,
 }
 
 void TpgwIEMatrix::mergeFrameLines() {
+    // The neighbour's side (side) in the line of the object's own facing side.
     const auto drawsSide = [](const TpgwIEMStyle* neighbour, TpgwFrameType side,
                               const TpgwIEMStyle& own) {
         return neighbour && (neighbour->FrameSides & FrameSide(side)) &&
-               neighbour->FrameWidth == own.FrameWidth && neighbour->FrameColor == own.FrameColor &&
-               neighbour->FrameStyle == own.FrameStyle;
+               neighbour->Line(side) == own.Line(side == ftBottom ? ftTop : ftLeft);
     };
     // A side is left to the neighbours only where they draw all of it: a small framed box
     // above a row-wide memo took the memo's whole top away.

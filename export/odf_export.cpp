@@ -767,7 +767,7 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
 
 namespace {
 double lineHeight(const TpgwIEMStyle& style);
-double insideFrame(const TpgwIEMStyle& style);
+double insideFrame(const TpgwIEMStyle& style, TpgwFrameType side);
 }  // namespace
 
 void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
@@ -784,8 +784,8 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
     const auto doubled = [&m](int index, TpgwFrameType side) {
         const TpgwIEMObject* object = m.ObjectById(index);
         const TpgwIEMStyle* style = object ? object->Style : nullptr;
-        return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side))
-                   ? 1.5 * style->FrameWidth
+        return style && style->Line(side).Style == fsDouble && (style->FrameSides & FrameSide(side))
+                   ? 1.5 * style->Line(side).Width
                    : 0.0;
     };
     const auto height = [&](int row, int span) {
@@ -808,7 +808,7 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
             return -kUnknown;
         double need = object->Memo.Count() * lineHeight(*style);
         for (TpgwFrameType side : {ftTop, ftBottom})
-            if (style->FrameSides & FrameSide(side)) need += insideFrame(*style);
+            if (style->FrameSides & FrameSide(side)) need += insideFrame(*style, side);
         int col, row, colSpan, rowSpan;
         m.ObjectPlacement(index, col, row, colSpan, rowSpan);
         return height(row, rowSpan) - need;
@@ -950,7 +950,8 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
             int aboveCol, aboveRow, aboveColSpan, aboveRowSpan;
             m.ObjectPlacement(above, aboveCol, aboveRow, aboveColSpan, aboveRowSpan);
             const TpgwIEMStyle* over = style(above);
-            covered = over && aboveRow + aboveRowSpan == b && over->FrameStyle == fsDouble &&
+            covered = over && aboveRow + aboveRowSpan == b &&
+                      over->Line(ftBottom).Style == fsDouble &&
                       (over->FrameSides & FrameSide(ftBottom));
         }
         if (covered) package.SharedTops.insert(below);
@@ -1243,8 +1244,9 @@ Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long
 
 // The width a frame side takes inside a text document's cell: its border as written, a double
 // line three frame widths wide.
-double insideFrame(const TpgwIEMStyle& style) {
-    return style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+double insideFrame(const TpgwIEMStyle& style, TpgwFrameType side) {
+    const TpgwIEMLine line = style.Line(side);
+    return line.Style == fsDouble ? 3 * line.Width : line.Width;
 }
 
 // The paragraph's margins: see paragraphProperties.
@@ -1260,9 +1262,10 @@ OdfSideGaps sideGaps(const TpgwIEMStyle& style, bool framesInside) {
     // it out of it: a right-aligned caption ran against it. Text set against such a side keeps
     // the whole gap; centred text keeps the room it had (a narrow caption would shrink).
     double frames = 0;
-    if (framesInside && (style.FrameStyle != fsDouble || !(left || right)))
-        for (TpgwFrameType side : {ftLeft, ftRight})
-            if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
+    for (TpgwFrameType side : {ftLeft, ftRight})
+        if (framesInside && (style.Line(side).Style != fsDouble || !(left || right)) &&
+            (style.FrameSides & FrameSide(side)))
+            frames += insideFrame(style, side);
     const double near =
         std::max(0.0, left || right ? style.GapX - frames : (style.GapX - frames) / 2);
     return {right ? 0 : near, left ? 0 : near};
@@ -1315,7 +1318,7 @@ long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStri
     if (!exact) return 0;
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
-        if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
+        if (style.FrameSides & FrameSide(side)) frames += insideFrame(style, side);
     const OdfSideGaps gaps = sideGaps(style, true);
     // The room in the face's pixels (the document's lengths are written at 37.82 units a
     // centimetre, a little short of the pixel's), half a pixel short for the reader's
@@ -1349,11 +1352,12 @@ struct Insets {
 // readers draw pictures over the lines, and ours are opaque.
 Insets frameInsets(const TpgwIEMStyle* style) {
     if (!style) return {};
-    const double w = std::max(0.0, static_cast<double>(style->FrameWidth)) *
-                     (style->FrameStyle == fsDouble ? 3 : 1);
-    const TpgwFrameTypes sides = style->FrameSides;
-    return {HasFrameSide(sides, ftLeft) ? w : 0, HasFrameSide(sides, ftTop) ? w : 0,
-            HasFrameSide(sides, ftRight) ? w : 0, HasFrameSide(sides, ftBottom) ? w : 0};
+    const auto w = [style](TpgwFrameType side) {
+        if (!HasFrameSide(style->FrameSides, side)) return 0.0;
+        const TpgwIEMLine line = style->Line(side);
+        return std::max(0.0, static_cast<double>(line.Width)) * (line.Style == fsDouble ? 3 : 1);
+    };
+    return {w(ftLeft), w(ftTop), w(ftRight), w(ftBottom)};
 }
 
 } // namespace
@@ -1504,22 +1508,23 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                                                             : "top");
         // The screen's double line is two lines of the frame width with as wide a gap; given
         // only the whole width, the readers draw one thin line.
-        const bool twoLines = s.FrameStyle == fsDouble;
-        const std::string border = cm(twoLines ? 3 * s.FrameWidth : s.FrameWidth) + "cm " +
-                                   odfBorderStyle(s.FrameStyle) + " " + hexColor(s.FrameColor);
-        const std::string line = cm(s.FrameWidth) + "cm";
-        const std::string lineWidths = line + " " + line + " " + line;
-        // The spreadsheet centres a double line on the cell's edge as ours does, and ours shows
-        // of the outer line only the half nearer the edge: at its full width it struck the row
-        // under a heading framed 3 or 4 wide. The reader takes the last of the widths for the
-        // outer line of a top or right side, the first for a bottom or left one.
-        const std::string half = cm(s.FrameWidth / 2) + "cm";
-        const std::string outerLast = line + " " + line + " " + half;
-        const std::string outerFirst = half + " " + line + " " + line;
         const std::pair<TpgwFrameType, const char*> sides[] = {
             {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
         for (const auto& [side, word] : sides) {
             if (!(s.FrameSides & FrameSide(side)) || (variant == 't' && side == ftTop)) continue;
+            const TpgwIEMLine own = s.Line(side);
+            const bool twoLines = own.Style == fsDouble;
+            const std::string border = cm(twoLines ? 3 * own.Width : own.Width) + "cm " +
+                                       odfBorderStyle(own.Style) + " " + hexColor(own.Color);
+            const std::string line = cm(own.Width) + "cm";
+            const std::string lineWidths = line + " " + line + " " + line;
+            // The spreadsheet centres a double line on the cell's edge as ours does, and ours
+            // shows of the outer line only the half nearer the edge: at its full width it struck
+            // the row under a heading framed 3 or 4 wide. The reader takes the last of the
+            // widths for the outer line of a top or right side, the first for a bottom or left.
+            const std::string half = cm(own.Width / 2) + "cm";
+            const std::string outerLast = line + " " + line + " " + half;
+            const std::string outerFirst = half + " " + line + " " + line;
             cell(std::string("fo:border-") + word, border);
             if (twoLines)
                 cell(std::string("style:border-line-width-") + word,
@@ -1529,7 +1534,7 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
             // The spreadsheet sets a cell's text from its edges whatever its borders: a
             // right-aligned caption ran under the inner line. It keeps off it by the memo's gap.
             if (twoLines && !text && (side == ftLeft || side == ftRight))
-                cell(std::string("fo:padding-") + word, cm(1.5 * s.FrameWidth + s.GapX) + "cm");
+                cell(std::string("fo:padding-") + word, cm(1.5 * own.Width + s.GapX) + "cm");
         }
         x.Leaf("style:table-cell-properties", cell);
         x.Close();

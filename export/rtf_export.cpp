@@ -562,6 +562,9 @@ void TpgwRTFExport::collectObject(TpgwIEMObject& object) {
     if (style) {
         addColor(colorEntry(style->Color));
         addColor(colorEntry(style->FrameColor));
+        for (const TpgwFrameType side : {ftLeft, ftRight, ftTop, ftBottom})
+            if (HasFrameSide(style->OwnSides & style->FrameSides, side))
+                addColor(colorEntry(style->Line(side).Color));
     }
     if (object.IsRichText && !rewriteRichText(object)) {
         // Tables that cannot be merged: the text goes in plain.
@@ -1120,7 +1123,7 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
 
 namespace {
 
-std::int64_t borderTwips(const TpgwIEMStyle& style);
+std::int64_t borderTwips(const TpgwIEMStyle& style, TpgwFrameType side);
 bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side);
 std::int64_t singleTopTwips(const TpgwIEMObject* object);
 
@@ -1188,7 +1191,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         const std::int64_t above = doubleLineAbove(index);
         topLine = std::max(topLine, above);
         singleTop = std::max(singleTop, singleTopTwips(object));
-        const std::int64_t own = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
+        const std::int64_t own =
+            drawsDouble(object, ftTop) ? borderTwips(*object->Style, ftTop) : 0;
         ownTop = std::max(ownTop, own);
         if (above > own) fromAbove = std::max(fromAbove, above);
         const std::int64_t height =
@@ -1253,7 +1257,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (alone && below < 3 * line - std::max<std::int64_t>(0, spare)) {
             line = std::max(kThinnestDoubleTwips, 2 * spare / 3);
             for (const TpgwIEMObject* object : bottoms)
-                if (borderTwips(*object->Style) > line) thinBottoms_[object] = line;
+                if (borderTwips(*object->Style, ftBottom) > line) thinBottoms_[object] = line;
         }
     }
     const std::int64_t raise = std::max<std::int64_t>(
@@ -1369,30 +1373,31 @@ namespace {
 // frame shows; each line of a double one a pixel, as ours. The reader draws the two lines and
 // their gap three widths tall: at a point each they stood taller than ours, struck the text of
 // the row beside them and cut a right-aligned caption.
-std::int64_t borderTwips(const TpgwIEMStyle& style) {
-    return rounded(style.FrameWidth * (style.FrameStyle == fsDouble ? 15.0 : 20.0));
+std::int64_t borderTwips(const TpgwIEMStyle& style, TpgwFrameType side) {
+    const TpgwIEMLine line = style.Line(side);
+    return rounded(line.Width * (line.Style == fsDouble ? 15.0 : 20.0));
 }
 
 // How far a cell's text keeps off a double side, in twips. The reader draws a side's lines over
 // the text where ours keeps it clear of the inner line: a right-aligned caption ran under it.
 std::int64_t doubleSideIndent(const TpgwIEMStyle& style, TpgwFrameType side) {
-    return style.FrameStyle == fsDouble && (style.FrameSides & FrameSide(side))
-               ? rounded(1.5 * style.FrameWidth * 15.05)
+    return style.Line(side).Style == fsDouble && (style.FrameSides & FrameSide(side))
+               ? rounded(1.5 * style.Line(side).Width * 15.05)
                : 0;
 }
 
 // The border width (twips) of the object's top side drawn as a single line; 0 for none.
 std::int64_t singleTopTwips(const TpgwIEMObject* object) {
     const TpgwIEMStyle* style = object ? object->Style : nullptr;
-    return style && style->FrameStyle != fsDouble && (style->FrameSides & FrameSide(ftTop))
-               ? borderTwips(*style)
+    return style && style->Line(ftTop).Style != fsDouble && (style->FrameSides & FrameSide(ftTop))
+               ? borderTwips(*style, ftTop)
                : 0;
 }
 
 bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
     const TpgwIEMStyle* style = object ? object->Style : nullptr;
-    return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side)) &&
-           style->FrameWidth > 0;
+    return style && style->Line(side).Style == fsDouble && (style->FrameSides & FrameSide(side)) &&
+           style->Line(side).Width > 0;
 }
 
 } // namespace
@@ -1419,7 +1424,8 @@ std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) con
             const bool edge = ends
                                   ? drawsDouble(object, ftBottom)
                                   : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);
-            if (edge) widest = std::max(widest, borderTwips(*object->Style));
+            if (edge)
+                widest = std::max(widest, borderTwips(*object->Style, ends ? ftBottom : ftTop));
         }
     }
     return widest;
@@ -1433,21 +1439,21 @@ std::int64_t TpgwRTFExport::tableEndLine(const PassOutput& pass, int row) const 
         const TpgwIEMObject* object = m.ObjectById(index);
         const TpgwIEMStyle* style = object ? object->Style : nullptr;
         if (!style || !accepts(pass.Kind, *object) || !(style->FrameSides & FrameSide(ftBottom)) ||
-            style->FrameWidth <= 0)
+            style->Line(ftBottom).Width <= 0)
             continue;
         int col, first, colSpan, rowSpan;
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         if (first + rowSpan != row + 1) continue;
         // A double line is three border widths tall.
         const std::int64_t width = bottomTwips(*object);
-        widest = std::max(widest, style->FrameStyle == fsDouble ? 3 * width : width);
+        widest = std::max(widest, style->Line(ftBottom).Style == fsDouble ? 3 * width : width);
     }
     return widest;
 }
 
 std::int64_t TpgwRTFExport::bottomTwips(const TpgwIEMObject& object) const {
     const auto thin = thinBottoms_.find(&object);
-    return thin != thinBottoms_.end() ? thin->second : borderTwips(*object.Style);
+    return thin != thinBottoms_.end() ? thin->second : borderTwips(*object.Style, ftBottom);
 }
 
 std::int64_t TpgwRTFExport::doubleLineAbove(int index) const {
@@ -1455,7 +1461,7 @@ std::int64_t TpgwRTFExport::doubleLineAbove(int index) const {
     int col, row, colSpan, rowSpan;
     m.ObjectPlacement(index, col, row, colSpan, rowSpan);
     const TpgwIEMObject* object = m.ObjectById(index);
-    std::int64_t widest = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
+    std::int64_t widest = drawsDouble(object, ftTop) ? borderTwips(*object->Style, ftTop) : 0;
     for (int c = col; c < col + colSpan; ++c) {
         const int above = m.Cell(c, row - 1);
         const TpgwIEMObject* over = m.ObjectById(above);
@@ -1544,11 +1550,13 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTyp
         if (!style || !(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side)))
             continue;
         words += word;
-        const std::int64_t width = side == ftBottom ? bottomTwips(owner) : borderTwips(*style);
+        const std::int64_t width =
+            side == ftBottom ? bottomTwips(owner) : borderTwips(*style, side);
+        const TpgwIEMLine line = style->Line(side);
         words += "\\brdrs\\brdrw" + num(side == ftTop && top >= 0 ? std::min(top, width) : width) +
                  "\\brdrcf" +
-                 num(colorNumber(style->FrameColor));
-        words += rtfBorderStyle(style->FrameStyle);
+                 num(colorNumber(line.Color));
+        words += rtfBorderStyle(line.Style);
     }
     return words;
 }
@@ -1587,7 +1595,7 @@ int fittingHalfPoints(const TpgwIEMStyle& style, double width, const TWideString
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
         if (style.FrameSides & FrameSide(side))
-            frames += style.FrameWidth * (style.FrameStyle == fsDouble ? 1.5 : 1);
+            frames += style.Line(side).Width * (style.Line(side).Style == fsDouble ? 1.5 : 1);
     // The cell's gaps (15 twips a side) and the paragraph's indent; half a unit for the
     // reader's rounding to its own units.
     const double room = width - frames - 2 * 15 / 15.05 - style.GapX / 2 - 0.5;
@@ -1704,9 +1712,9 @@ std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16str
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
         if (style.FrameSides & FrameSide(side))
-            frames += style.FrameStyle == fsDouble
+            frames += style.Line(side).Style == fsDouble
                           ? static_cast<double>(doubleSideIndent(style, side))
-                          : style.FrameWidth * 20;
+                          : style.Line(side).Width * 20;
     // The cell's gaps (\trgaph) on both sides, the paragraph's indents, and a little for
     // Writer's rounding to its own units.
     const double room = width * 15.05 - 2 * 15 - rounded(style.GapX / 2 * 15.05) -
@@ -1882,7 +1890,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
     // where the cell's text would start, over the inner line, and a double side showed one
     // line: the picture starts inside the inner lines and is made smaller by them.
     const auto under = [&object](TpgwFrameType side) -> std::int64_t {
-        return drawsDouble(&object, side) ? 3 * borderTwips(*object.Style) : 0;
+        return drawsDouble(&object, side) ? 3 * borderTwips(*object.Style, side) : 0;
     };
     const std::int64_t left = under(ftLeft), top = under(ftTop);
     // The size the scales apply to, the box's as its cell and rows have it: Writer takes the
@@ -1960,7 +1968,7 @@ std::string TpgwRTFExport::coveredCell(const TpgwIEMObject& object, std::int64_t
         room && valign != vaTop)
         down = valign == vaCenter ? *room / 2 : *room;
     // The picture's paragraph starts below a double top line (pictureCell).
-    if (drawsDouble(&object, ftTop)) down -= 3 * borderTwips(*object.Style);
+    if (drawsDouble(&object, ftTop)) down -= 3 * borderTwips(*object.Style, ftTop);
     const std::int64_t wide = rounded(object.Width * 15.05);
     ++textBoxes_;
     std::string box = "{\\shp{\\*\\shpinst\\shpleft0\\shptop" + num(down) + "\\shpright" +

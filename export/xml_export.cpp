@@ -521,11 +521,11 @@ void TpgwXMLExport::writeStyle(std::string& out, int index, bool oneLine) {
         {ftLeft, "Left"}, {ftRight, "Right"}, {ftTop, "Top"}, {ftBottom, "Bottom"}};
     for (const auto& [side, position] : sides) {
         if (!(style.FrameSides & FrameSide(side))) continue;
+        const TpgwIEMLine own = style.Line(side);
         line(out, "<Border" + attribute("ss:Position", position) +
-                      attribute("ss:LineStyle", spreadsheetLineStyle(style.FrameStyle)) +
-                      attribute("ss:Weight",
-                                style.FrameWidth > 1 || style.FrameStyle == fsDouble ? "3" : "1") +
-                      attribute("ss:Color", ColorToHexRGB(style.FrameColor)) + "/>");
+                      attribute("ss:LineStyle", spreadsheetLineStyle(own.Style)) +
+                      attribute("ss:Weight", own.Width > 1 || own.Style == fsDouble ? "3" : "1") +
+                      attribute("ss:Color", ColorToHexRGB(own.Color)) + "/>");
     }
     line(out, "</Borders>");
 

@@ -1555,4 +1555,109 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     }
 }
 
+
+// A ledger's rows: a label, a memo framed on its left and right in one style, empty or with a
+// text, an amount, and the row's rule drawn as the bottom of an empty memo over the whole row
+// in another style, laid before or after the rest. In each reader's print the rule runs on
+// under the framed memo as in ours, in its own dots or dashes: a cell there once took the memo's
+// sides alone, and the rule stopped at its ends.
+TEST_F(FrameStyles, ReadersRunARowsRuleUnderAMemoFramedOtherwise) {
+    if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
+        !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    struct Line {
+        TpgwFrameStyle style;
+        double width;
+    };
+    const Line memoFrames[] = {{fsDouble, 1}, {fsDouble, 2}, {fsSolid, 2}, {fsDash, 1}};
+    const Line rules[] = {{fsDot, 1}, {fsDash, 1}};
+    struct Row {
+        std::string label, what;
+    };
+    std::vector<Row> rows;
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    constexpr double kRow = 24, kLeft = 20, kMemoLeft = 84, kMemoWidth = 440;
+    double top = 30;
+    for (const Line& frame : memoFrames)
+        for (const Line& rule : rules)
+            for (const bool text : {false, true}) {
+                const std::string n = std::to_string(rows.size());
+                const bool ruleFirst = (rows.size() / 4 + rows.size()) % 2 == 0;
+                const auto ruleMemo = [&] {
+                    TpgwMemoView* m = Memo(page, kLeft, top, 610, kRow, "");
+                    m->Frame()->SetTyp(FrameSide(ftBottom));
+                    m->Frame()->SetStyle(rule.style);
+                    m->Frame()->SetWidth(rule.width);
+                };
+                if (ruleFirst) ruleMemo();
+                Memo(page, kLeft, top, 60, kRow, "r" + n + "x")->SetVAlign(vaCenter);
+                TpgwMemoView* memo =
+                    Memo(page, kMemoLeft, top, kMemoWidth, kRow, text ? "m" + n + "x" : "");
+                memo->SetVAlign(vaCenter);
+                memo->Frame()->SetTyp(FrameSide(ftLeft) | FrameSide(ftRight));
+                memo->Frame()->SetStyle(frame.style);
+                memo->Frame()->SetWidth(frame.width);
+                Memo(page, kMemoLeft + kMemoWidth + 4, top, 100, kRow, "a" + n + "x", haRight)
+                    ->SetVAlign(vaCenter);
+                if (!ruleFirst) ruleMemo();
+                rows.push_back({"r" + n + "x", "memo style " + std::to_string(frame.style) +
+                                                   " width " + std::to_string(frame.width) +
+                                                   ", rule style " + std::to_string(rule.style) +
+                                                   (text ? ", with text" : ", empty") +
+                                                   (ruleFirst ? ", rule first" : ", rule last")});
+                top += kRow;
+            }
+
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours");
+    ASSERT_GT(ours.Page.Width, 0);
+    PrintThroughReaders("rule");
+
+    // The share of the columns of [x0, x1] inked within a pixel of row y.
+    const auto drawn = [](const Darkness& d, int x0, int x1, int y) {
+        int inked = 0;
+        for (int x = x0; x <= x1; ++x)
+            inked += std::max({d.At(x, y - 1), d.At(x, y), d.At(x, y + 1)}) >= 0.3 ? 1 : 0;
+        return static_cast<double>(inked) / (x1 - x0 + 1);
+    };
+    // The row under the framed memo's middle, from the label's foot down, where a rule is most
+    // drawn, and how much.
+    const auto rule = [&](const Darkness& d, double dx, double dy, int from, int to) {
+        const int x0 = static_cast<int>(dx + 20), x1 = static_cast<int>(dx + kMemoWidth - 40);
+        std::pair<int, double> best{from, -1};
+        for (int y = from; y <= to; ++y)
+            if (const double share = drawn(d, x0, x1, static_cast<int>(dy) + y);
+                share > best.second)
+                best = {y, share};
+        return best;
+    };
+    for (const std::string name : kReaderFormats) {
+        SCOPED_TRACE(name);
+        const Printed print = ReadPrint(dir / ("rule-" + name + ".pdf"), dir / ("rule-" + name));
+        ASSERT_GT(print.Page.Width, 0);
+        for (const Row& r : rows) {
+            const auto our = ours.Words.find(r.label);
+            ASSERT_NE(our, ours.Words.end()) << r.what;
+            const auto word = print.Words.find(r.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << r.what << ": the label is not printed";
+                continue;
+            }
+            // The memo's left edge in our page, as far from the label's as in the template.
+            const double memoX = our->second[0] + (kMemoLeft - kLeft);
+            const auto [at, want] = rule(ours.Page, memoX, our->second[3], 0, 12);
+            ASSERT_GT(want, 0.3) << r.what << ": the rule is not in our PDF";
+            const auto [found, got] =
+                rule(print.Page, memoX + word->second[0] - our->second[0], word->second[3],
+                     at - 4, at + 4);
+            EXPECT_GE(got, 0.5 * want) << r.what << ": the rule under the memo, " << got
+                                       << " of the columns where ours has " << want;
+            // In its own dots or dashes, not in the memo's solid or double line.
+            EXPECT_LT(got, 0.9) << r.what << ": the rule under the memo drawn solid";
+        }
+    }
+}
+
 } // namespace

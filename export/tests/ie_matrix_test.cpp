@@ -1061,6 +1061,65 @@ TEST_F(Matrix, AnEmptyTransparentMemoOverARowHidesNeitherTextsNorCheckBoxes) {
     }
 }
 
+// A ledger's row ruled in dots (the bottom of an empty memo over the row) with a memo framed on
+// its left and right in another style, empty or not, laid before or after the rule: the cells
+// under that memo draw the rule's dotted bottom beside the memo's own sides, each side in its
+// own line, as with white under transparent objects (the RTF's).
+TEST_F(Matrix, ARowsRuleRunsUnderAMemoFramedOtherwiseInItsOwnLine) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool ruleFirst;
+        bool white;
+    } cases[] = {{"empty, rule first", "", true, false},
+                 {"empty, rule last", "", false, false},
+                 {"empty, rule first, over white", "", true, true},
+                 {"text, rule first", "memo", true, false},
+                 {"text, rule last, over white", "memo", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        matrix->SetMergeTolerance(0.5);
+        matrix->SetWhiteUnderneath(c.white);
+        TpgwMemoView* rule = Memo(0, 0, 400, 24);
+        Frame(rule, FrameSide(ftBottom), kBlue);
+        rule->Frame()->SetStyle(fsDot);
+        TpgwMemoView* memo = Memo(60, 0, 240, 24, c.text);
+        Frame(memo, FrameSide(ftLeft) | FrameSide(ftRight), clBlack, 2);
+        memo->Frame()->SetStyle(fsDouble);
+        TpgwMemoView* label = Memo(0, 0, 56, 24, "label");
+        if (c.ruleFirst)
+            Build({rule, label, memo});
+        else
+            Build({label, memo, rule});
+        int last = 0;
+        while (matrix->YPosition(last + 1) - kMargin < 24)
+            ++last;
+        int cells = 0;
+        for (int x = 0; matrix->XPosition(x) - kMargin < 400; ++x) {
+            const TpgwIEMObject* o = matrix->ObjectAt(x, last);
+            ASSERT_NE(o, nullptr) << x;
+            const TpgwIEMStyle& style = *o->Style;
+            if (!(style.FrameSides & FrameSide(ftBottom))) {
+                ADD_FAILURE() << x << ": no bottom";
+                continue;
+            }
+            const TpgwIEMLine bottom = style.Line(ftBottom);
+            EXPECT_EQ(bottom.Style, fsDot) << x;
+            EXPECT_EQ(bottom.Color, kBlue) << x;
+            EXPECT_EQ(bottom.Width, 1) << x;
+            if ((o->Parent ? o->Parent->Name : o->Name) != memo->Name()) continue;
+            ++cells;
+            for (const TpgwFrameType side : {ftLeft, ftRight}) {
+                EXPECT_TRUE(style.FrameSides & FrameSide(side)) << x;
+                EXPECT_EQ(style.Line(side).Style, fsDouble) << x;
+                EXPECT_EQ(style.Line(side).Width, 2) << x;
+            }
+        }
+        EXPECT_GT(cells, 0);
+    }
+}
+
 TEST_F(Matrix, TallRowsAreSplitAtMaxRowHeight) {
     struct Case {
         double height;

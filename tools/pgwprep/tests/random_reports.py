@@ -171,16 +171,17 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # whole since the HTML's margin gives way to it) had its rows scaled to the body in Writer, and
 # a memo over two rows set its last line under the next row's words: the ODT's bottom margin
 # gives way too, and 34026 passes in every reader.
-# A row's dotted ledger rule runs through the row's taller memo, between its first and second
-# line, where no table draws a cell's border (34021: the readers keep it under the cells that
-# end there, under a fifth of it). Chromium printed a row-wide memo's double top frame with a
+# A row's dotted ledger rule (the bottom of an empty memo over the row) stopped at a memo framed
+# double on its left and right, empty or not, whose cells kept their own frame alone (34021 in
+# every reader; mended: each side of a cell keeps its own line, and the rule passes in every
+# reader). Chromium printed a row-wide memo's double top frame with a
 # tenth of our ink while it was merged into the line of the framed turned memo over a corner of
 # it, then the outer line of each side a pixel of our one and a half (34020, mended; the outer
 # line of its left side lies left of the page's box, where Chromium prints nothing, a side too
 # short to be read; 34020 passes in every reader since the RTF keeps its check box too). A round
 # or oval check box under a memo's X, once lost in the RTF reader (34021, 34020, 34008, 34002;
 # mended: the X in a text box over the picture's cell), prints with a side short where its
-# frame is too thick to go to the X's cell (34021 in every reader, 34008 in Chromium). Chromium prints every page of 34008
+# frame is too thick to go to the X's cell (34021 in Calc, 34008 in Chromium). Chromium prints every page of 34008
 # scaled to 0.96, the right sides of the right-hand subreport's memos 15 points left of ours:
 # lines of the page-wide fixed memo (宋体 11 points, Latin words among CJK) it sets up to 36
 # pixels wider than our layout run past the printed area, and the browser shrinks the whole
