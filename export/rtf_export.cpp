@@ -1150,6 +1150,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         pass.Used = 0;
         if (!sameSection) writeSection(out, pass.Page);
         pass.BottomFor.clear();
+        pass.MergeSides.clear();
         if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
         // The row at the boundary is the next page's top margin, unless something begins
         // in it (a page without a top margin); the white page starts again below it.
@@ -1279,6 +1280,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     const double origin =
         static_cast<double>(rounded(left)) +
         static_cast<double>(rounded(m.PageLeftMargin(pass.Page) * 56.48 / 15.05));
+    // Twips from the row's start to the left edge of the next cell written.
+    std::int64_t cellLeft = 0;
     for (int c = 0; c + 1 < m.GridWidth(); ++c) {
         if (const std::shared_ptr<FillPart>& part = rowFill_[static_cast<std::size_t>(c)]) {
             if (!body) continue;
@@ -1290,6 +1293,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 row.Cells += textCell(*fill_, static_cast<int>(h));
                 bottomFor.push_back(nullptr);
                 part->Counter = r + 1;
+                cellLeft = right;
             }
             continue;
         }
@@ -1314,6 +1318,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             bottomFor.push_back(nullptr);
             object->Counter = r + 1;
+            cellLeft = right;
         } else if (object->Counter == -1) {
             const std::int64_t top = first == r ? ownTopTwips : -1;
             definition += split ? cellDefinition(*object, 1, static_cast<int>(right),
@@ -1332,6 +1337,10 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 row.Cells += pictureCell(*object, {}, first == r ? std::min(singleTop, h) : 0);
             bottomFor.push_back(split || rowSpan == 1 ? nullptr : object);
             object->Counter = r + 1;
+            if (!split && rowSpan > 1 && object->Style)
+                pass.MergeSides[{cellLeft, right}] |=
+                    object->Style->FrameSides & (FrameSide(ftLeft) | FrameSide(ftRight));
+            cellLeft = right;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
             const std::size_t place = bottomFor.size();
             const TpgwIEMObject* run =
@@ -1345,10 +1354,12 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             // the text of every cell starting in the row down by it, the rows of a subreport
             // beside the merged cell among them.
             definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop), -1, bottomOf) +
-                          "\\cltxlrtb\\cellx" + num(right);
+                          unlinedSides(pass, *object, cellLeft, right) + "\\cltxlrtb\\cellx" +
+                          num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             bottomFor.push_back(run);
             object->Counter = r + 1;
+            cellLeft = right;
         }
     }
     if (row.Cells.empty()) {
@@ -1535,6 +1546,25 @@ std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) 
     appendHexLines(out, picture.Png.data(), picture.Png.size());
     out += "}}}}}";
     return out;
+}
+
+std::string TpgwRTFExport::unlinedSides(const PassOutput& pass, const TpgwIEMObject& object,
+                                        std::int64_t left, std::int64_t right) {
+    // Writer drew the sides of an ended merge on down past its memo's foot, over the rows
+    // between, to the foot of the first row of a later merge at the same edges whose continuing
+    // cells had no line on that side. A line no width wide, which Writer leaves undrawn, ends
+    // them at the foot. Only there: another reader may draw it as a hair.
+    // Writer took edges a twip apart as the same, not two; a twip more for our rounding.
+    constexpr std::int64_t kSameEdge = 2;
+    const TpgwFrameTypes own = object.Style ? object.Style->FrameSides : 0;
+    TpgwFrameTypes lacking = 0;
+    for (auto it = pass.MergeSides.lower_bound({left - kSameEdge, right - kSameEdge});
+         it != pass.MergeSides.end() && it->first.first <= left + kSameEdge; ++it)
+        if (std::abs(it->first.second - right) <= kSameEdge) lacking |= it->second & ~own;
+    std::string words;
+    if (lacking & FrameSide(ftLeft)) words += "\\clbrdrl\\brdrs\\brdrw0";
+    if (lacking & FrameSide(ftRight)) words += "\\clbrdrr\\brdrs\\brdrw0";
+    return words;
 }
 
 std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut,

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "export/export_filter.h"
@@ -129,6 +131,10 @@ private:
         // whose bottom side Writer takes from a continuing cell at that place in the next row
         // (see writeRow); null for none.
         std::vector<const TpgwIEMObject*> BottomFor;
+        // The left and right sides the continuing cells draw of the vertical merges the page's
+        // table began so far, by the merges' left and right edges in twips from the row's start
+        // (see unlinedSides).
+        std::map<std::pair<std::int64_t, std::int64_t>, TpgwFrameTypes> MergeSides;
     };
     // A body row waits for the next row to tell whether the page's table ends with it.
     struct PendingRow {
@@ -195,6 +201,10 @@ private:
     // The shapes of the overlays not yet written, up to page.
     std::string overlayShapes(int page);
     std::string overlayShape(const TpgwPagePicture& picture, int id);
+    // Lines no width wide for the sides a continuing cell of a merge between left and right
+    // (twips) has no line on where an earlier merge of the table at its edges had.
+    static std::string unlinedSides(const PassOutput& pass, const TpgwIEMObject& object,
+                                    std::int64_t left, std::int64_t right);
     // left out: frame sides not drawn (the inner edges of an object split into rows); top: the
     // top side's border width in twips, if narrower than the frame's; bottomOf: the object whose
     // bottom side the cell carries, if not its own.

@@ -2606,15 +2606,14 @@ TEST_F(RtfExports, LibreOfficeDrawsEverySideOfAMemoMergedOverRows) {
     }
 }
 
-// Writer takes a continuing cell of a vertical merge for one of every merge of the page's table
-// that began at its place before, ended or not, and drew a memo's side frame on past its foot, over
-// the rows between, down to a later memo merged at its place. Framed memos over two rows, rows
-// without anything at their place below them, then a memo over two rows at the same place, a
-// unit left of it or ending earlier: Writer draws the framed memo's sides along it and nowhere
-// below, and the later memo's sides where it is framed. Off until the export holds such merges
-// apart: ending the later merge a few twips left cured these cases but broke the merges beside
-// it, whose cells Writer then joined across the rows by their left edges.
-TEST_F(RtfExports, DISABLED_LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
+// Writer drew a merged memo's side frame on past its foot, over the rows between, down to a later
+// memo merged at the same edges whose continuing cells had no line on that side. Framed memos
+// over two rows, rows without anything at their place below them, then a memo over two rows at
+// the same place, a unit left of it or ending earlier, and a framed memo right against it:
+// Writer draws the framed memos' sides along them and nowhere below, and the later memo's
+// sides where it is framed only. Moving the later merge's edges apart instead broke the merges
+// beside it, whose cells Writer joins across the rows by their left edges.
+TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
         LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
                                   "libreoffice-writer-nogui and poppler-utils";
@@ -2624,15 +2623,18 @@ TEST_F(RtfExports, DISABLED_LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
         TpgwFrameStyle style;
         double laterLeft, laterWidth;
         bool laterFramed;
+        bool framedRight = false; // a framed memo right against the later one, over its rows
     };
     const TpgwFrameTypes leftOnly = FrameSide(ftLeft), rightOnly = FrameSide(ftRight);
-    const Case cases[] = {{"same place", ftAll, fsSolid, 190, 100, false},
-                          {"same place, double", ftAll, fsDouble, 190, 100, false},
-                          {"same place, both framed", ftAll, fsSolid, 190, 100, true},
-                          {"left side only", leftOnly, fsSolid, 190, 100, false},
-                          {"right side only", rightOnly, fsDouble, 190, 100, false},
-                          {"a unit further left", ftAll, fsSolid, 189, 101, false},
-                          {"narrower", ftAll, fsSolid, 190, 60, false}};
+    const Case cases[] = {
+        {"same place", ftAll, fsSolid, 190, 100, false},
+        {"same place, double", ftAll, fsDouble, 190, 100, false},
+        {"same place, both framed", ftAll, fsSolid, 190, 100, true},
+        {"left side only", leftOnly, fsSolid, 190, 100, false},
+        {"right side only", rightOnly, fsDouble, 190, 100, false},
+        {"a unit further left", ftAll, fsSolid, 189, 101, false},
+        {"narrower", ftAll, fsSolid, 190, 60, false},
+        {"a framed memo right of the later", ftAll, fsSolid, 190, 100, false, true}};
     constexpr double kLeft = 190, kWidth = 100, kRow = 20, kBetween = 200;
     const TempDir dir;
     std::string names;
@@ -2651,6 +2653,10 @@ TEST_F(RtfExports, DISABLED_LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
         TpgwMemoView* later =
             Memo(page, c.laterLeft, 2 * kRow + kBetween, c.laterWidth, 2 * kRow, "LATER" + n);
         if (c.laterFramed) later->Frame()->SetTyp(ftAll);
+        if (c.framedRight)
+            Memo(page, c.laterLeft + c.laterWidth, 2 * kRow + kBetween, 50, 2 * kRow, "m")
+                ->Frame()
+                ->SetTyp(ftAll);
         TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
         names += " case" + n + ".rtf";
     }
@@ -2690,11 +2696,19 @@ TEST_F(RtfExports, DISABLED_LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
                 EXPECT_GT(line(at - 4, at + 4, top + 4, foot - 4), 0.5) << "along the memo";
             EXPECT_LT(line(at - 4, at + 4, foot + 8, laterTop - 8), 0.1) << "below its foot";
         }
-        if (c.laterFramed) {
-            const double laterLeft = lx * 72 / kDpi - 2;
-            for (const double at : {laterLeft, laterLeft + c.laterWidth * 0.75})
-                EXPECT_GT(line(at - 4, at + 4, laterTop + 4, laterTop + 2 * kRow * 0.75 - 4), 0.5)
-                    << "the later memo's side at " << at;
+        const double laterLeft = lx * 72 / kDpi - 2;
+        // Short of the later memo's text, which starts two points right of its left edge.
+        const auto drawnAlongLater = [&](double at) {
+            return line(at - 4, at + 1, laterTop + 4, laterTop + 2 * kRow * 0.75 - 4);
+        };
+        for (const double at : {laterLeft, laterLeft + c.laterWidth * 0.75}) {
+            if (c.laterFramed)
+                EXPECT_GT(drawnAlongLater(at), 0.5) << "the later memo's side at " << at;
+            else if (!c.framedRight)
+                EXPECT_LT(drawnAlongLater(at), 0.1) << "the unframed later memo's side at " << at;
         }
+        if (c.framedRight)
+            EXPECT_GT(drawnAlongLater(laterLeft + c.laterWidth * 0.75), 0.5)
+                << "the left side of the memo right of the later one";
     }
 }
