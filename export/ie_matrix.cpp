@@ -42,6 +42,13 @@ bool pictureTooLarge(double width, double height) {
            (width + 1) * (height + 1) > kMatrixPicturePixels;
 }
 
+// How far a shape's outline reaches past its box: our page centres the pen on the box's edges.
+int penPastBox(TpgwView& shape) {
+    const TpgwFrame* frame = shape.Frame();
+    if (frame->Color() == clNone || !(frame->Width() > 0)) return 0;
+    return std::max(1, RoundToPixel(frame->Width()) / 2);
+}
+
 std::size_t styleHash(const TpgwIEMStyle& s) {
     std::size_t h = std::hash<std::string>{}(s.Font.Name());
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
@@ -440,6 +447,7 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     object->Height = finiteOrZero(view->Height());
 
     TColor shapeFill = clNone;
+    double pictureMargin = 0;
     if (kind.textMemo) {
         TpgwCustomMemoView* memo = kind.memo;
         std::u16string laidOut;
@@ -492,7 +500,14 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     } else if (pictures_ && !kind.gradient &&
                (view->Name() != "_pagebackground" || pageBackgroundPicture_)) {
         // A picture wholly off the paper is left out: its cell would only stretch the layout.
-        if (!takePicture(view, kind, *object)) return;
+        if (!takePicture(view, kind, *object, pictureMargin)) return;
+        // A picture reaching past its box holds the shape's frame sides, a pen wide about the
+        // box's edges as ours: as its cell's borders they stood along the grown cell, past
+        // ours, and the sheet set the picture inside them, its pen short of ours again.
+        if (pictureMargin > 0 && object->Style && object->Style->FrameSides) {
+            frameIntoPicture(*object, *object->Style);
+            setStyle(*object, styleVariant(object->StyleIndex, 0, object->Style->Color));
+        }
         // A shape's picture holds its fill where the shape draws it; as the cell's colour it
         // filled the corners round an ellipse, and a bar beside the picture where a reader
         // sets the picture a little smaller than its cell.
@@ -518,7 +533,9 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     addEntry(std::move(object));
     if (text) boxCoveringText(entries_.size() - 1);
     if (box || shapeBox) addSmallBox(left, top, width, height);
-    if (shapePicture) addSmallBox(left, top, width, height, entries_.size() - 1, shapeFill);
+    if (shapePicture)
+        addSmallBox(left + pictureMargin, top + pictureMargin, width - 2 * pictureMargin,
+                    height - 2 * pictureMargin, entries_.size() - 1, shapeFill, pictureMargin);
 }
 
 void TpgwIEMatrix::addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band) {
@@ -600,7 +617,9 @@ void TpgwIEMatrix::addRectangle(TpgwShapeView* shape, TpgwComponent* band) {
     addObject(&cell, band);
 }
 
-bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object) {
+bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object,
+                               double& margin) {
+    margin = 0;
     // Frame lines belong to the cell style, except a line's, whose frame is the line itself.
     // A shape draws no frame lines: its frame's width is the pen of its outline and the gap
     // of a double one, which without it shrank to a hairline drawn once.
@@ -642,8 +661,20 @@ bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
         object.Width = width;
         object.Height = height;
     }
-    const int pixelWidth = std::max<int>(1, static_cast<int>(Round(width)));
-    const int pixelHeight = std::max<int>(1, static_cast<int>(Round(height)));
+    // The half of a shape's pen outside its box, which our page draws, is drawn into the
+    // picture too and its cell grows by it: a reader sets the picture inside the cell, and
+    // an ellipse 12 across with a pen of 2 stood a point short of ours on each side.
+    int grow = penOutsideBox_ && kind.shape && !kind.diagonal ? penPastBox(*view) : 0;
+    if (pictureTooLarge(width + 2 * grow, height + 2 * grow)) grow = 0;
+    if (grow > 0) {
+        margin = grow;
+        object.Left -= grow;
+        object.Top -= grow;
+        object.Width += 2 * grow;
+        object.Height += 2 * grow;
+    }
+    const int pixelWidth = std::max<int>(1, static_cast<int>(Round(width))) + 2 * grow;
+    const int pixelHeight = std::max<int>(1, static_cast<int>(Round(height))) + 2 * grow;
     if (metafilePictures_) {
         TRecordingCanvas canvas(pixelWidth, pixelHeight);
         // A shape's outline runs along the box's right and bottom edges, a pixel past a
@@ -651,11 +682,11 @@ bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
         // sides, a triangle its base. The shape is drawn a pixel narrower and shorter.
         const double sx = kind.shape && width > 1 ? (width - 1) / width : 1;
         const double sy = kind.shape && height > 1 ? (height - 1) / height : 1;
-        view->Draw(canvas, sx, sy, -left * sx, -top * sy);
+        view->Draw(canvas, sx, sy, grow - left * sx, grow - top * sy);
         object.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
     } else {
         object.Image = std::make_unique<TBitmap>(pixelWidth + 1, pixelHeight + 1, pf24bit);
-        view->Draw(object.Image->Canvas(), 1, 1, -left, -top);
+        view->Draw(object.Image->Canvas(), 1, 1, grow - left, grow - top);
     }
     object.IsText = false;
     return true;

@@ -357,6 +357,12 @@ public:
     // (a reader drops the text of a cell holding a picture beside it).
     bool PicturesUnderText() const { return picturesUnderText_; }
     void SetPicturesUnderText(bool value) { picturesUnderText_ = value; }
+    // A shape's picture and its cell reach past its box by the half of its pen our page draws
+    // outside it, for a filter whose reader sets the picture as large as its cell (the sheet's
+    // and the text document's); a reader that scales a picture into its cell's room, or shows
+    // it past its box, gets the box's size (off by default).
+    bool PenOutsideBox() const { return penOutsideBox_; }
+    void SetPenOutsideBox(bool value) { penOutsideBox_ = value; }
     // Every style font gets size 9.
     bool DotMatrixFonts() const { return dotMatrixFonts_; }
     void SetDotMatrixFonts(bool value) { dotMatrixFonts_ = value; }
@@ -378,23 +384,29 @@ private:
     // its fill and sides, and a shape's picture, drawn under the text (TpgwIEMObject::Image of
     // a text) or left out (PicturesUnderText); the memo it came from stays as an empty one,
     // which leaves the box its cells.
-    // picture: the entry of the shape's picture, or none; fill: the shape's, its picture's.
+    // picture: the entry of the shape's picture, or none; fill: the shape's, its picture's;
+    // margin: how far the picture reaches past the box on each side (its pen).
     void addSmallBox(double left, double top, double width, double height,
-                     std::size_t picture = kNoPicture, TColor fill = clNone);
+                     std::size_t picture = kNoPicture, TColor fill = clNone, double margin = 0);
     void boxCoveringText(std::size_t textEntry);
     static constexpr std::size_t kNoPicture = static_cast<std::size_t>(-1);
     struct SmallBox {
         double Left = 0, Top = 0, Width = 0, Height = 0;
         std::size_t Picture = kNoPicture;
         TColor Fill = clNone;
+        double Margin = 0;
     };
     // boxLater: the box was added after the text.
     bool moveTextIntoBox(std::size_t textEntry, SmallBox& box, bool boxLater);
     // The box's picture (or its fill) handed to the text at entry, the shape's own entry left
     // an empty box.
     void giveBoxPicture(TpgwIEMObject& text, SmallBox& box);
+    // The sides of frame drawn into object's picture along its edges, each its whole width
+    // inside it, as a cell's border stands.
+    static void frameIntoPicture(TpgwIEMObject& object, const TpgwIEMStyle& frame);
     // False when nothing of a picture too large to draw whole lies on the paper.
-    bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object);
+    // margin: how far a shape's picture reaches past its box on each side (its cell with it).
+    bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object, double& margin);
     void addEntry(std::unique_ptr<TpgwIEMObject> object);
 
     Kind classify(TpgwView* view) const;
@@ -534,6 +546,7 @@ private:
     bool keepEmptyRows_ = true;
     bool patternBrushAsPicture_ = true;
     bool metafilePictures_ = false;
+    bool penOutsideBox_ = false;
     bool dotMatrixFonts_ = false;
     bool whiteUnderneath_ = false;
 };

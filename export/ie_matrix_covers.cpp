@@ -51,6 +51,21 @@ void paintFrameInside(TCanvas& canvas, int width, int height, const TpgwIEMStyle
 
 } // namespace
 
+void TpgwIEMatrix::frameIntoPicture(TpgwIEMObject& object, const TpgwIEMStyle& frame) {
+    if (!(frame.FrameWidth > 0) || frame.FrameColor == clNone || !frame.FrameSides) return;
+    if (object.Metafile && !object.Metafile->Empty()) {
+        const int w = object.Metafile->Width(), h = object.Metafile->Height();
+        TRecordingCanvas canvas(w, h);
+        object.Metafile->Draw(canvas, {0, 0, w, h});
+        paintFrameInside(canvas, w, h, frame);
+        object.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
+    } else if (object.Image && !object.Image->Empty()) {
+        // The bitmap has a pixel past the box's right and bottom.
+        paintFrameInside(object.Image->Canvas(), object.Image->Width() - 1,
+                         object.Image->Height() - 1, frame);
+    }
+}
+
 bool TpgwIEMatrix::drawnText(const TpgwIEMObject& object, double& left, double& top,
                              double& width, double& height) {
     const TpgwIEMStyle* style = object.Style;
@@ -84,9 +99,9 @@ bool TpgwIEMatrix::drawnText(const TpgwIEMObject& object, double& left, double& 
 }
 
 void TpgwIEMatrix::addSmallBox(double left, double top, double width, double height,
-                               std::size_t picture, TColor fill) {
+                               std::size_t picture, TColor fill, double margin) {
     if (!(width > 0 && height > 0 && width <= kSmallBox && height <= kSmallBox)) return;
-    SmallBox box{left, top, width, height, picture, fill};
+    SmallBox box{left, top, width, height, picture, fill, margin};
     std::erase_if(pageTexts_, [&](std::size_t e) { return moveTextIntoBox(e, box, true); });
     smallBoxes_.push_back(box);
 }
@@ -110,19 +125,7 @@ void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
         text.Metafile = std::move(shape.Metafile);
         // A frame too wide for the text's cell goes into the picture: a shape draws its
         // outline alone, and the frame round a check box 12 across, 2 wide, was lost.
-        if (sides && frame->FrameWidth > 0 && frame->FrameColor != clNone && !framed) {
-            if (text.Metafile && !text.Metafile->Empty()) {
-                const int w = text.Metafile->Width(), h = text.Metafile->Height();
-                TRecordingCanvas canvas(w, h);
-                text.Metafile->Draw(canvas, {0, 0, w, h});
-                paintFrameInside(canvas, w, h, *frame);
-                text.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
-            } else if (text.Image && !text.Image->Empty()) {
-                // The bitmap has a pixel past the box's right and bottom.
-                paintFrameInside(text.Image->Canvas(), text.Image->Width() - 1,
-                                 text.Image->Height() - 1, *frame);
-            }
-        }
+        if (sides && !framed) frameIntoPicture(text, *frame);
     } else {
         shape.Image.reset();
         shape.Metafile.reset();
@@ -163,17 +166,22 @@ bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box, bool bo
         width - 2 * text.Style->GapX > box.Width + 1)
         return false;
     constexpr double kSame = 0.5;
+    // A picture reaching past the box (its pen) needs a cell as large: the text moves to one.
+    const double margin = picturesUnderText_ && box.Picture != kNoPicture ? box.Margin : 0;
     // The box's own rectangle already: the text stays, unless a box that came after it, not
     // left empty by giving up its picture, would take its cells.
-    if (std::abs(text.Left - box.Left) < kSame && std::abs(text.Top - box.Top) < kSame &&
-        std::abs(text.Width - box.Width) < kSame && std::abs(text.Height - box.Height) < kSame &&
-        (!boxLater || box.Picture != kNoPicture)) {
+    if (margin == 0 && std::abs(text.Left - box.Left) < kSame &&
+        std::abs(text.Top - box.Top) < kSame && std::abs(text.Width - box.Width) < kSame &&
+        std::abs(text.Height - box.Height) < kSame && (!boxLater || box.Picture != kNoPicture)) {
         giveBoxPicture(text, box);
         return true;
     }
     auto moved = std::make_unique<TpgwIEMObject>();
     TpgwIEMStyle style(*text.Style);
     style.FrameSides = 0;
+    // The cell grown by the picture's margin keeps the text where it stood.
+    style.GapX += margin;
+    style.GapY += margin;
     setStyle(*moved, findOrAddStyle(style));
     moved->Name = text.Name;
     moved->URL = text.URL;
@@ -187,10 +195,10 @@ bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box, bool bo
     moved->Memo.Assign(text.Memo);
     text.Memo.Clear();
     text.OneLine = text.LinesKept = text.CutAcross = false;
-    moved->Left = box.Left;
-    moved->Top = box.Top;
-    moved->Width = box.Width;
-    moved->Height = box.Height;
+    moved->Left = box.Left - margin;
+    moved->Top = box.Top - margin;
+    moved->Width = box.Width + 2 * margin;
+    moved->Height = box.Height + 2 * margin;
     giveBoxPicture(*moved, box);
     addEntry(std::move(moved));
     return true;

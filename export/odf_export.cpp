@@ -504,6 +504,7 @@ bool TpgwODFExport::OpenOutput() {
     m.SetStripHTMLTags(true);
     m.SetSpoolPages(true);
     m.SetPicturesUnderText(true);
+    m.SetPenOutsideBox(true);
     return true;
 }
 

@@ -537,3 +537,105 @@ TEST_F(CoveredShapes, RtfAndCsvKeepTheXOfAShapeDrawnAsAPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The ink of a shape on a print, as the box round every dark pixel near where it stands
+// (x, y: its box's corner; side, its box's, in pixels): its width and height in pixels.
+std::array<int, 2> InkExtent(const Darkness& page, double x, double y, double side) {
+    const int reach = 5 * kScale;
+    int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+    for (int py = static_cast<int>(y) - reach; py <= static_cast<int>(y + side) + reach; ++py)
+        for (int px = static_cast<int>(x) - reach; px <= static_cast<int>(x + side) + reach; ++px)
+            if (page.At(px, py) >= 0.35) {
+                l = std::min(l, px), r = std::max(r, px);
+                t = std::min(t, py), b = std::max(b, py);
+            }
+    return r < 0 ? std::array<int, 2>{0, 0} : std::array<int, 2>{r - l + 1, b - t + 1};
+}
+
+// Round rectangles and ellipses 10 to 30 across, pens 1 to 3, framed on every side, filled or
+// not, alone or over a memo's X of their box, of the row's height or larger. Our page centres
+// the pen and the frame on the box's edges: Writer's and Calc's prints of the ODF span the box
+// and the pen's outer half as ours does, to a unit and a half (a reader scales a picture to its
+// cell's rounded size). The picture held the pen inside the box, the frame too where the cell
+// could not carry it, and Calc printed it a pen short of ours.
+// (Writer's RTF lays the frame sides of cells merged down the rows along the column, and the
+// browser shows a shape alone as its box: left as they are.)
+TEST_F(CoveredShapes, OdfReadersDrawTheWholePenOfAShapeAsOurs) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    const Cover covers[] = {kSameBox, kRowHigh, kLarger};
+    double tops[2] = {40, 40};
+    for (const TpgwShapeKind kind : {skRoundRectangle, skEllipse})
+        for (const double pen : {1.0, 2.0, 3.0})
+            for (const double side : {10.0, 14.0, 30.0}) {
+                const std::size_t n = cases.size();
+                // Two columns of rows, each row a label, and the shape with its X.
+                const int column = static_cast<int>(n % 2);
+                double& top = tops[column];
+                const Cover cover = covers[n % 3];
+                const bool alone = n % 4 == 3, filled = n % 5 < 2;
+                const double row = side + 12, x0 = 40 + 370.0 * column;
+                const std::string label = "p" + std::to_string(n) + "x";
+                Memo(page, x0, top + (row - 16) / 2, 60, 16, label)->Font()->SetName("Arial");
+                const double left = x0 + 160, shapeTop = top + 6;
+                // The X first, the shape over it, as a check box drawn over its mark.
+                if (!alone) {
+                    double l = left, t = shapeTop, w = side, h = side;
+                    if (cover == kRowHigh) t = top, h = row;
+                    if (cover == kLarger) l -= 2, t -= 2, w += 4, h += 4;
+                    TpgwMemoView* mark = Memo(page, l, t, w, h, "X", haCenter);
+                    mark->Font()->SetName("Arial");
+                    mark->Font()->SetSize(side < 12 ? 6 : 8);
+                    mark->SetVAlign(vaCenter);
+                }
+                TpgwShapeView* shape = Shape(page, kind, filled ? clYellow : clNone);
+                shape->SetBounds(left, shapeTop, side, side);
+                shape->Frame()->SetTyp(ftAll);
+                shape->Frame()->SetWidth(pen);
+                const char* kindName = kind == skEllipse ? "ellipse " : "round rectangle ";
+                cases.push_back({label,
+                                 std::string(filled ? "filled " : "") + kindName +
+                                     std::to_string(static_cast<int>(side)) + ", pen " +
+                                     std::to_string(static_cast<int>(pen)) +
+                                     (alone ? "" : std::string(", over a ") + CoverName(cover)),
+                                 kind, side, left, shapeTop, pen, filled, cover});
+                top += row + 10;
+            }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    PrintThroughReaders("pens");
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    for (const std::string name : {"odt", "ods"}) {
+        SCOPED_TRACE(name);
+        const Printed print =
+            ReadPrint(dir / ("pens-" + name + ".pdf"), dir / ("pens-" + name), 96 * kScale);
+        ASSERT_GT(print.Page.Width, 0);
+        const Summed theirInk(print.Page);
+        for (const Case& c : cases) {
+            const auto our = ours.Words.find(c.label);
+            ASSERT_NE(our, ours.Words.end()) << c.what;
+            const auto word = print.Words.find(c.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+                continue;
+            }
+            const double ox = c.left * kScale, oy = c.top * kScale;
+            const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                         word->second[1] + oy - our->second[1]);
+            const auto want = InkExtent(ours.Page, ox, oy, c.side * kScale);
+            const auto got = InkExtent(print.Page, tx, ty, c.side * kScale);
+            for (int k = 0; k < 2; ++k)
+                EXPECT_LE(std::abs(got[k] - want[k]), 3 * kScale / 2)
+                    << c.label << " " << c.what << ": " << (k == 0 ? "width " : "height ")
+                    << got[k] << " of our " << want[k] << " pixels";
+        }
+    }
+}
+
+} // namespace

@@ -181,7 +181,10 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # short to be read; 34020 passes in every reader since the RTF keeps its check box too). A round
 # or oval check box under a memo's X, once lost in the RTF reader (34021, 34020, 34008, 34002;
 # mended: the X in a text box over the picture's cell), prints with a side short where its
-# frame is too thick to go to the X's cell (34021 in Calc, 34008 in Chromium). Chromium prints every page of 34008
+# frame is too thick to go to the X's cell (34008 in Chromium). Calc printed such a box under
+# the X a pen short of ours, its right side half empty (34021: the ODF's picture holds the
+# half of the pen past the box and the frame about its edges, and Calc keeps every side but one
+# right side on page 3, left open). Chromium prints every page of 34008
 # scaled to 0.96, the right sides of the right-hand subreport's memos 15 points left of ours:
 # lines of the page-wide fixed memo (宋体 11 points, Latin words among CJK) it sets up to 36
 # pixels wider than our layout run past the printed area, and the browser shrinks the whole
