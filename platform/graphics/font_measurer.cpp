@@ -376,7 +376,8 @@ std::map<std::uint32_t, int> strikeAdvances(const FontFace& face, int ppem)
         return u8(ebdt, static_cast<qsizetype>(offset) + 4);
     };
     const std::uint32_t sizes = u32(eblc, 4);
-    for (std::uint32_t i = 0; i < sizes && 8 + 48 * (i + 1) <= static_cast<std::uint32_t>(eblc.size()); ++i) {
+    const auto tableSize = static_cast<std::uint32_t>(eblc.size());
+    for (std::uint32_t i = 0; i < sizes && 8 + 48 * (i + 1) <= tableSize; ++i) {
         const qsizetype size = 8 + 48 * static_cast<qsizetype>(i);
         if (u8(eblc, size + 44) != ppem || u8(eblc, size + 45) != ppem) continue;
         const qsizetype array = u32(eblc, size);
@@ -415,7 +416,8 @@ std::map<std::uint32_t, int> strikeAdvances(const FontFace& face, int ppem)
                     const qsizetype pair = sub + 12 + 4 * static_cast<qsizetype>(k);
                     const std::uint32_t offset = u16(eblc, static_cast<int>(pair + 2));
                     if (u16(eblc, static_cast<int>(pair + 6)) > offset)
-                        put(u16(eblc, static_cast<int>(pair)), imageAdvance(imageFormat, data + offset));
+                        put(u16(eblc, static_cast<int>(pair)),
+                            imageAdvance(imageFormat, data + offset));
                 }
                 break;
             }
@@ -444,15 +446,16 @@ double FontBitmapExcess(std::string_view name, TFontStyles style, char32_t c, do
     const long sixtyFourths = std::lround(pixels * 64);
     const int ppem = static_cast<int>((sixtyFourths + 32) / 64);
     if (ppem <= 0 || ppem > 255 || sixtyFourths > ppem * 64L) return 0;
-    const auto face = faceFor(ResolveFontFace(name), style.Contains(fsBold), style.Contains(fsItalic));
+    const auto face =
+        faceFor(ResolveFontFace(name), style.Contains(fsBold), style.Contains(fsItalic));
+    using Strike = std::map<std::uint32_t, int>;
     static std::mutex mutex;
-    static std::map<std::pair<const FontFace*, int>, std::shared_ptr<const std::map<std::uint32_t, int>>>
-        strikes;
-    std::shared_ptr<const std::map<std::uint32_t, int>> strike;
+    static std::map<std::pair<const FontFace*, int>, std::shared_ptr<const Strike>> strikes;
+    std::shared_ptr<const Strike> strike;
     {
         std::lock_guard lock(mutex);
         auto& slot = strikes[{face.get(), ppem}];
-        if (!slot) slot = std::make_shared<const std::map<std::uint32_t, int>>(strikeAdvances(*face, ppem));
+        if (!slot) slot = std::make_shared<const Strike>(strikeAdvances(*face, ppem));
         strike = slot;
     }
     if (strike->empty()) return 0;
