@@ -854,6 +854,59 @@ std::string cssFontSize(const TpgwIEMStyle& style) {
     return FloatToFixedStr(std::max(TpgwDrawText::LinePitch(style.Font.Size(), 0), 0.0), 2, '.');
 }
 
+// A cell's escaped text with each run of characters that the browser sets wider than ours (a CJK
+// face's Latin glyphs from its bitmaps at 8 and 11 points, by half a pixel each) drawn
+// closer by as much: a line as long as the printed area ran on past it, and the browser shrank
+// the whole document to fit it, every row of every page higher than ours.
+std::string bitmapSpaced(std::string_view html, const TpgwIEMStyle& style) {
+    // The size as the styles write it, to the hundredth of a pixel.
+    const double size =
+        std::round(std::max(TpgwDrawText::LinePitch(style.Font.Size(), 0), 0.0) * 100) / 100;
+    const std::string name = style.Font.Name();
+    const TFontStyles fontStyle = style.Font.Style();
+    std::string out, run, spacing;
+    const auto flush = [&] {
+        if (run.empty()) return;
+        out += spacing.empty() ? run
+                               : "<span style=\"letter-spacing: " + spacing + "px\">" + run +
+                                     "</span>";
+        run.clear();
+    };
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            flush();
+            const std::size_t end = std::min(html.find('>', i), html.size() - 1);
+            out.append(html.substr(i, end + 1 - i));
+            i = end + 1;
+            continue;
+        }
+        std::size_t next = i + 1;
+        char32_t c = static_cast<unsigned char>(html[i]);
+        if (c == '&') {
+            next = std::min(html.find(';', i), html.size() - 1) + 1;
+            const std::string_view entity = html.substr(i, next - i);
+            c = entity == "&nbsp;" ? U'\u00A0' : entity == "&lt;" ? U'<' : entity == "&gt;" ? U'>'
+                : entity == "&quot;" ? U'"' : U'&';
+        } else if (c >= 0xC0) {
+            const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3F >> extra;
+            for (int k = 0; k < extra && next < html.size(); ++k, ++next)
+                c = (c << 6) | (static_cast<unsigned char>(html[next]) & 0x3F);
+        }
+        const double excess = FontBitmapExcess(name, fontStyle, c == U'\u00A0' ? U' ' : c, size);
+        std::string wanted =
+            std::fabs(excess) < 0.0005 ? std::string() : FloatToFixedStr(-excess, 3, '.');
+        if (wanted != spacing) {
+            flush();
+            spacing = std::move(wanted);
+        }
+        run.append(html.substr(i, next - i));
+        i = next;
+    }
+    flush();
+    return out;
+}
+
 // The width of the frame's sides across one way: top and bottom, or left and right.
 long long bordersAcross(const TpgwIEMStyle& style, TpgwFrameType first, TpgwFrameType second) {
     return ((style.FrameSides & FrameSide(first)) ? borderWidth(style, first) : 0) +
@@ -1473,6 +1526,8 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         if (object->IsText && !parts.Blank)
             content = object->HTMLTags ? Trim(EscapeText(text, true))
                                        : keptBlanks(EscapeText(text, false));
+        if (exportStyles_ && object->Style && object->IsText && !parts.Blank && !object->HTMLTags)
+            content = bitmapSpaced(content, *object->Style);
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";

@@ -2366,6 +2366,57 @@ TEST_F(HtmlExports, LinesTheBrowserSetsWiderStayOverThePictureBesideThem) {
     }
 }
 
+// A CJK face's memo as wide as the printed area, its lines fitted by our layout, and a word
+// near the page's foot: each line ends in the browser's print where it ends in ours, and the
+// word stands where ours does. The browser set the face's Latin glyphs at some sizes (8 and 11
+// points) from its bitmaps, half a pixel wider each: a line ran on past the printed area and
+// the browser shrank the whole document to fit it. Each case is a document of its own, as the
+// browser scales a document as a whole; sizes without bitmaps and short memos stand beside.
+TEST_F(HtmlExports, LinesOfBitmapSizesEndWhereOursDoAndShrinkNoPage) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        int size, words;
+        bool bold;
+    };
+    const Case cases[] = {{8, 40, false}, {8, 10, false}, {9, 40, false}, {10, 40, false},
+                          {10, 40, true}, {11, 40, false}, {11, 14, false}, {12, 30, false}};
+    const double px = 96 / 25.4;
+    // The box of the word that ends with END, in points.
+    const auto ending = [](const PrintedPage& p, const std::string& end) -> std::array<double, 4> {
+        for (const auto& [word, box] : p.Words)
+            if (word.size() >= end.size() && word.ends_with(end)) return box;
+        return {-1, -1, -1, -1};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " points, " + std::to_string(c.words) + " words" +
+                     (c.bold ? ", bold" : ""));
+        pages.clear();
+        TpgwReportPage* page = NewPage(127 * px, 180 * px, false, {10, 10, 10, 10});
+        std::vector<std::string> lineEnds;
+        int n = 0;
+        TpgwMemoView* memo =
+            FittedMemo(page, 10 * px, 107 * px - 2, "宋体", c.size, c.words, n, lineEnds, 1);
+        ASSERT_NE(memo, nullptr);
+        memo->SetLeft(10 * px);
+        if (c.bold) memo->Font()->SetStyle(TFontStyles{fsBold});
+        Memo(page, 10 * px, 160 * px, 120, 20, "footmark");
+        const TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(PrintOursAndTheBrowsers(dir));
+        const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", 1, 144, dir / "ours");
+        const PrintedPage print = ReadPrintedPage(dir / "r.pdf", 1, 144, dir / "print");
+        for (const std::string& end : lineEnds) {
+            const auto want = ending(ours, end), got = ending(print, end);
+            ASSERT_GE(want[2], 0) << end << " in our PDF";
+            // Measured: within 1.6 points; the bitmaps' advances put it 10 or more further.
+            EXPECT_NEAR(got[2], want[2], 3) << end << "'s right end";
+        }
+        ASSERT_GE(ours.Baseline("footmark"), 0);
+        EXPECT_NEAR(print.Baseline("footmark"), ours.Baseline("footmark"), 1.5) << "its baseline";
+    }
+}
+
 // A row-wide memo's framed sides in the browser's print, each with the ink our PDF draws along
 // it: alone, under a turned memo framed alike over its top's right end, beside a memo framed
 // alike along its left side's foot, under a memo as wide framed alike (their shared line drawn

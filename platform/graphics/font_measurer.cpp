@@ -345,6 +345,126 @@ void TFontMeasurer::Impl::StoreAdvance(char16_t u, std::int32_t value)
     page[u & ((1 << kPageBits) - 1)].store(value, std::memory_order_relaxed);
 }
 
+namespace {
+
+std::uint32_t u32(const QByteArray& t, qsizetype offset)
+{
+    if (offset < 0 || offset + 4 > t.size()) return 0;
+    return (static_cast<std::uint32_t>(u16(t, static_cast<int>(offset))) << 16) |
+           u16(t, static_cast<int>(offset + 2));
+}
+int u8(const QByteArray& t, qsizetype offset)
+{
+    return offset >= 0 && offset < t.size() ? static_cast<std::uint8_t>(t[offset]) : -1;
+}
+
+// The advance of each glyph of the face's bitmap strike for PPEM (empty without one), from the
+// strike's index (EBLC) and its glyphs' metrics (EBDT). Every image format that has metrics
+// starts with them, the advance their fifth byte; the formats without take the index's.
+std::map<std::uint32_t, int> strikeAdvances(const FontFace& face, int ppem)
+{
+    std::map<std::uint32_t, int> advances;
+    QByteArray eblc, ebdt;
+    {
+        std::lock_guard lock(face.mutex);
+        eblc = face.raw.fontTable("EBLC");
+        if (eblc.isEmpty()) return advances;
+        ebdt = face.raw.fontTable("EBDT");
+    }
+    const auto imageAdvance = [&](int imageFormat, std::uint32_t offset) {
+        if (imageFormat == 5 || imageFormat < 1 || imageFormat > 9) return -1;
+        return u8(ebdt, static_cast<qsizetype>(offset) + 4);
+    };
+    const std::uint32_t sizes = u32(eblc, 4);
+    const auto tableSize = static_cast<std::uint32_t>(eblc.size());
+    for (std::uint32_t i = 0; i < sizes && 8 + 48 * (i + 1) <= tableSize; ++i) {
+        const qsizetype size = 8 + 48 * static_cast<qsizetype>(i);
+        if (u8(eblc, size + 44) != ppem || u8(eblc, size + 45) != ppem) continue;
+        const qsizetype array = u32(eblc, size);
+        const std::uint32_t tables = std::min<std::uint32_t>(u32(eblc, size + 8), 65536);
+        for (std::uint32_t j = 0; j < tables; ++j) {
+            const qsizetype entry = array + 8 * static_cast<qsizetype>(j);
+            const std::uint32_t first = u16(eblc, static_cast<int>(entry));
+            const std::uint32_t last = u16(eblc, static_cast<int>(entry + 2));
+            const qsizetype sub = array + u32(eblc, entry + 4);
+            if (last < first || sub + 8 > eblc.size()) continue;
+            const int indexFormat = u16(eblc, static_cast<int>(sub));
+            const int imageFormat = u16(eblc, static_cast<int>(sub + 2));
+            const std::uint32_t data = u32(eblc, sub + 4);
+            const auto put = [&](std::uint32_t glyph, int advance) {
+                if (advance >= 0) advances.emplace(glyph, advance);
+            };
+            switch (indexFormat) {
+            case 1:
+            case 3: {
+                const int step = indexFormat == 1 ? 4 : 2;
+                const auto at = [&](std::uint32_t k) {
+                    const qsizetype o = sub + 8 + step * static_cast<qsizetype>(k);
+                    return step == 4 ? u32(eblc, o) : std::uint32_t{u16(eblc, static_cast<int>(o))};
+                };
+                for (std::uint32_t g = first; g <= last; ++g)
+                    if (at(g - first + 1) > at(g - first))
+                        put(g, imageAdvance(imageFormat, data + at(g - first)));
+                break;
+            }
+            case 2: // one image size, the metrics in the index
+                for (std::uint32_t g = first; g <= last; ++g) put(g, u8(eblc, sub + 16));
+                break;
+            case 4: {
+                const std::uint32_t count = std::min<std::uint32_t>(u32(eblc, sub + 8), 65536);
+                for (std::uint32_t k = 0; k < count; ++k) {
+                    const qsizetype pair = sub + 12 + 4 * static_cast<qsizetype>(k);
+                    const std::uint32_t offset = u16(eblc, static_cast<int>(pair + 2));
+                    if (u16(eblc, static_cast<int>(pair + 6)) > offset)
+                        put(u16(eblc, static_cast<int>(pair)),
+                            imageAdvance(imageFormat, data + offset));
+                }
+                break;
+            }
+            case 5: {
+                const std::uint32_t count = std::min<std::uint32_t>(u32(eblc, sub + 20), 65536);
+                for (std::uint32_t k = 0; k < count; ++k)
+                    put(u16(eblc, static_cast<int>(sub + 24 + 2 * static_cast<qsizetype>(k))),
+                        u8(eblc, sub + 16));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    return advances;
+}
+
+}  // namespace
+
+double FontBitmapExcess(std::string_view name, TFontStyles style, char32_t c, double pixels)
+{
+    // The size is set in 64ths of a pixel; a strike serves the sizes that round to it, but
+    // none above it, whose bitmaps would be scaled up (13.33 pixels, 10 points, is drawn from
+    // the outlines, where 10.67 and 14.67 take the strikes of 11 and 15).
+    const long sixtyFourths = std::lround(pixels * 64);
+    const int ppem = static_cast<int>((sixtyFourths + 32) / 64);
+    if (ppem <= 0 || ppem > 255 || sixtyFourths > ppem * 64L) return 0;
+    const auto face =
+        faceFor(ResolveFontFace(name), style.Contains(fsBold), style.Contains(fsItalic));
+    using Strike = std::map<std::uint32_t, int>;
+    static std::mutex mutex;
+    static std::map<std::pair<const FontFace*, int>, std::shared_ptr<const Strike>> strikes;
+    std::shared_ptr<const Strike> strike;
+    {
+        std::lock_guard lock(mutex);
+        auto& slot = strikes[{face.get(), ppem}];
+        if (!slot) slot = std::make_shared<const Strike>(strikeAdvances(*face, ppem));
+        strike = slot;
+    }
+    if (strike->empty()) return 0;
+    const std::uint32_t glyph = face->Glyph(c);
+    const auto it = glyph ? strike->find(glyph) : strike->end();
+    if (it == strike->end()) return 0;
+    return it->second * pixels / ppem - face->DesignAdvance(glyph) * pixels / face->unitsPerEm;
+}
+
 int FontEmPixels(std::string_view name, TFontStyles style, int height)
 {
     // Heights come from stored fonts; in 64 bits and capped, none can overflow.

@@ -64,6 +64,12 @@ std::vector<std::string> InstalledFontFamilies();
 // The face names whose twin stands in for them here ("Arial", drawn with Liberation Sans): a
 // list a user picks or types fonts from offers them, as templates and documents name them.
 std::vector<std::string> StandInFontFaces();
+// How much wider than its design advance a renderer that draws the face's embedded bitmaps (a
+// browser does, as fontconfig asks by default) sets a character at PIXELS per em: the bitmap
+// strike's whole-pixel advance, scaled from the strike's size to PIXELS, less the design advance.
+// 0 where the face has no strike for PIXELS rounded, PIXELS is above that, or the strike lacks
+// the character.
+double FontBitmapExcess(std::string_view name, TFontStyles style, char32_t c, double pixels);
 // The em height in pixels a font Height selects: -Height when negative; a positive Height is
 // a cell height (ascent + descent); 0 picks the default of 16 pixels. At most 32767.
 int FontEmPixels(std::string_view name, TFontStyles style, int height);
