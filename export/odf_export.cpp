@@ -781,6 +781,7 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
     if (documentType_ != "text") return;
     const TpgwIEMatrix& m = *matrix_;
     constexpr double minRow = 0.045 * 37.82;
+    constexpr double kThinnest = 0.001 * 37.82;
     constexpr double kUnknown = std::numeric_limits<double>::max();
     const auto doubled = [&m](int index, TpgwFrameType side) {
         const TpgwIEMObject* object = m.ObjectById(index);
@@ -879,6 +880,22 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                 }
                 return true;
             };
+            // A row of empty cells without frames, pictures or a fill but the paper's white.
+            const auto blank = [&](int r) {
+                for (int c = 0; c < m.GridWidth(); ++c) {
+                    const int index = m.Cell(c, r);
+                    const TpgwIEMObject* object = index < 0 ? nullptr : m.ObjectById(index);
+                    if (!object) continue;
+                    const TpgwIEMStyle* style = object->Style;
+                    if (!object->IsText || object->Memo.Count() > 0 || object->Image ||
+                        object->Metafile ||
+                        (style && (style->FrameSides != 0 ||
+                                   (style->BrushStyle != bsClear && style->Color != clNone &&
+                                    style->Color != clWhite))))
+                        return false;
+                }
+                return true;
+            };
             const auto slack = [&](int r) {
                 if (aboveDoubleTop(r)) return 0.0;
                 double room = kUnknown;
@@ -903,7 +920,12 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                     const int r = first + static_cast<int>(k);
                     if (pass < 2 && m.YPosition(r) >= pageBottom - 0.5) continue;
                     if (pass == 0 && !free(r)) continue;
-                    double taken = std::min(down, std::max(0.0, heights[k] - minRow));
+                    // A gap nothing shows in gives all but the thinnest row the file states:
+                    // kept a line's room, each gap gave a few tenths of a pixel, and every row
+                    // down to the gaps far below stood lower than ours, a check box among them
+                    // a point and a half below its place.
+                    const double floor = pass == 0 && blank(r) ? kThinnest : minRow;
+                    double taken = std::min(down, std::max(0.0, heights[k] - floor));
                     if (pass == 1) taken = std::min(taken, slack(r));
                     if (pass == 2) taken = std::min(taken, std::max(0.0, needed - (wanted - down)));
                     heights[k] -= taken;

@@ -1183,6 +1183,47 @@ TEST_F(OdfExports, AMemoUnderADoubleCaptionKeepsItsHeightWhereNoRowBelowIsFree) 
     }
 }
 
+// A gap too thin for a double line's half below a caption gives all it has: kept a line's
+// room, it gave a few tenths, and the rows under it down to the next gap stood lower than
+// ours, a check box there a point and more below its place (its top side read as lost).
+TEST_F(OdfExports, ABoxBelowAThinGapUnderADoubleCaptionStandsWhereOursDoes) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        double width;  // of the caption's double bottom, whose half is 1.5 widths
+        double gap;    // under the caption, above the row holding the box: room for the half
+        double boxTop; // below the row's top
+    } cases[] = {{1, 2, 3}, {2, 3.5, 0}, {2, 4, 6}, {3, 5, 2}, {4, 6.5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " px, gap " + std::to_string(c.gap) + ", box " +
+                     std::to_string(c.boxTop));
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        TpgwMemoView* caption = Memo(page, 0, 0, 200, 30, "Caption");
+        caption->Frame()->SetTyp(FrameSide(ftBottom));
+        caption->Frame()->SetStyle(fsDouble);
+        caption->Frame()->SetWidth(c.width);
+        const double row = 30 + c.gap, box = row + c.boxTop;
+        Memo(page, 0, row, 200, 20, "Data");
+        Memo(page, 220, box, 12, 12, "")->Frame()->SetTyp(ftAll);
+        Memo(page, 0, row + 30, 200, 20, "Foot");
+        const std::vector<double> sheet = RowHeights(Package(*ods, "sheet.zip"));
+        const std::vector<double> text = RowHeights(Package(*odt, "text.zip"));
+        ASSERT_EQ(text.size(), sheet.size());
+        double total = 0, sheetTotal = 0, captionFoot = -1, boxEdge = -1;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            total += text[i];
+            sheetTotal += sheet[i];
+            if (std::abs(sheetTotal - 30 / 37.82) < 0.002) captionFoot = total;
+            if (std::abs(sheetTotal - box / 37.82) < 0.002) boxEdge = total;
+        }
+        ASSERT_GE(boxEdge, 0);
+        EXPECT_NEAR(captionFoot, (30 + 1.5 * c.width) / 37.82, 0.003) << "the line astride";
+        EXPECT_NEAR(boxEdge, box / 37.82, 0.003) << "the box where ours is";
+        EXPECT_NEAR(total, sheetTotal, 0.004);
+    }
+}
+
 TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     for (int p = 0; p < 2; ++p) {
