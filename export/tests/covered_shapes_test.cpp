@@ -134,8 +134,9 @@ std::vector<Case> LedgerRows(TpgwReportPage* page) {
         shape->SetBounds(shapeLeft, shapeTop, side, side);
         shape->Frame()->SetWidth(frame);
         if (over) makeCover();
-        const char* kindName = kind == skRectangle ? "rectangle" : kind == skEllipse ? "ellipse"
-                                                                                     : "round rectangle";
+        const char* kindName = kind == skRectangle ? "rectangle"
+                               : kind == skEllipse ? "ellipse"
+                                                   : "round rectangle";
         cases.push_back({label,
                          std::string(filled ? "filled " : "") + kindName + " " +
                              std::to_string(static_cast<int>(side)) + ", frame " +
@@ -145,8 +146,8 @@ std::vector<Case> LedgerRows(TpgwReportPage* page) {
         ++n;
     };
     // The row of the report that lost its boxes: a 12 x 12 rectangle, frame 1, a memo X over it.
-    for (const Cover cover : {kSameBox, kRowHigh, kLarger, kSmaller, kFramedMemo, kPicture,
-                              kLineAcross}) {
+    for (const Cover cover :
+         {kSameBox, kRowHigh, kLarger, kSmaller, kFramedMemo, kPicture, kLineAcross}) {
         for (const bool over : {true, false}) {
             add(40, skRectangle, 12, 1, false, cover, over);
             add(320, skRectangle, 12, 1, true, cover, over);
@@ -230,8 +231,7 @@ std::array<double, 2> Corner(const Summed& sums, const Case& c, double x0, doubl
             sides[2] = std::max(sides[2], sums.In(l + a0, b + d - reach, l + a1, b + d + reach));
             sides[3] = std::max(sides[3], sums.In(r + d - reach, t + a0, r + d + reach, t + a1));
         }
-        return std::min({sides[0], sides[1], sides[2], sides[3]}) +
-               0.01 * sums.In(l, t, r, b);
+        return std::min({sides[0], sides[1], sides[2], sides[3]}) + 0.01 * sums.In(l, t, r, b);
     };
     std::array<double, 2> best{x0, y0};
     double most = -1;
@@ -251,28 +251,18 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
     const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
     ASSERT_GT(ours.Page.Width, 0);
     const Summed ourInk(ours.Page);
-    for (const std::string name : kReaderFormats) {
-        SCOPED_TRACE(name);
-        const Printed print =
-            ReadPrint(dir / (stem + "-" + name + ".pdf"), dir / (stem + "-" + name), 96 * kScale);
-        ASSERT_GT(print.Page.Width, 0);
-        const Summed theirInk(print.Page);
-        for (const Case& c : cases) {
-            const auto our = ours.Words.find(c.label);
-            ASSERT_NE(our, ours.Words.end()) << c.what;
-            const auto word = print.Words.find(c.label);
-            if (word == print.Words.end()) {
-                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-                continue;
-            }
+    ForEachPrintedLabel(
+        dir, stem, kReaderFormats, 96 * kScale, ours, cases,
+        [&](const std::string& name, const Printed& print, const Summed& theirInk, const Case& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
             // A shape drawn as a picture lies under the X's cell (in the RTF, the picture is the
             // cell's and the X in a text box over it). Calc sets the picture a few points below
             // the cell, where the white cells below hide its foot (left as it is).
-            if (name == "ods" && c.kind != skRectangle) continue;
+            if (name == "ods" && c.kind != skRectangle) return;
             // Where the reader's label puts the box, as far from it as ours is from our label.
             const double ox = c.left * kScale, oy = c.top * kScale;
-            const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
-                                         word->second[1] + oy - our->second[1]);
+            const auto [tx, ty] =
+                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
             const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
             const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
             const char* const sides[] = {"top", "left", "bottom", "right"};
@@ -286,12 +276,11 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
                         << c.label << " " << c.what << ": its " << sides[k] << " side";
             // The text document's reader sets a small picture in the box a few pixels lower,
             // out of it, the rows round it grown to their least height (left as it is).
-            if (name == "odt" && c.cover == kPicture) continue;
+            if (name == "odt" && c.cover == kPicture) return;
             // A fill lost leaves a fifth of its ink.
             EXPECT_GE(got.Middle, 0.4 * want.Middle) << c.label << " " << c.what << ": inside";
             EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
-        }
-    }
+        });
 }
 
 void CoveredShapes::ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases,
@@ -328,8 +317,7 @@ void CoveredShapes::ExpectRtfSidesKept(const std::string& stem, const std::vecto
         for (int k = 0; k < 4; ++k)
             EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
                 << c.label << " " << c.what << ": its " << sides[k] << " side";
-        if (whole)
-            EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
+        if (whole) EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
     }
 }
 
@@ -472,8 +460,8 @@ TEST_F(CoveredShapes, NoRtfCellTakesTheFillOfAShapeDrawnAsAPicture) {
         rtf.SetExportEMF(emf);
         const std::string text = Run(rtf);
         ASSERT_TRUE(Has(text, "\\pict"));
-        EXPECT_FALSE(Has(text, "\\clcbpat")) << (emf ? "metafile" : "bitmap")
-                                              << ": a cell filled with the shape's colour";
+        EXPECT_FALSE(Has(text, "\\clcbpat"))
+            << (emf ? "metafile" : "bitmap") << ": a cell filled with the shape's colour";
     }
 }
 
@@ -611,31 +599,21 @@ TEST_F(CoveredShapes, OdfReadersDrawTheWholePenOfAShapeAsOurs) {
     PrintThroughReaders("pens");
     const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
     ASSERT_GT(ours.Page.Width, 0);
-    for (const std::string name : {"odt", "ods"}) {
-        SCOPED_TRACE(name);
-        const Printed print =
-            ReadPrint(dir / ("pens-" + name + ".pdf"), dir / ("pens-" + name), 96 * kScale);
-        ASSERT_GT(print.Page.Width, 0);
-        const Summed theirInk(print.Page);
-        for (const Case& c : cases) {
-            const auto our = ours.Words.find(c.label);
-            ASSERT_NE(our, ours.Words.end()) << c.what;
-            const auto word = print.Words.find(c.label);
-            if (word == print.Words.end()) {
-                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-                continue;
-            }
+    const char* const formats[] = {"odt", "ods"};
+    ForEachPrintedLabel(
+        dir, "pens", formats, 96 * kScale, ours, cases,
+        [&](const std::string&, const Printed& print, const Summed& theirInk, const Case& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
             const double ox = c.left * kScale, oy = c.top * kScale;
-            const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
-                                         word->second[1] + oy - our->second[1]);
+            const auto [tx, ty] =
+                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
             const auto want = InkExtent(ours.Page, ox, oy, c.side * kScale);
             const auto got = InkExtent(print.Page, tx, ty, c.side * kScale);
             for (int k = 0; k < 2; ++k)
                 EXPECT_LE(std::abs(got[k] - want[k]), 3 * kScale / 2)
-                    << c.label << " " << c.what << ": " << (k == 0 ? "width " : "height ")
-                    << got[k] << " of our " << want[k] << " pixels";
-        }
-    }
+                    << c.label << " " << c.what << ": " << (k == 0 ? "width " : "height ") << got[k]
+                    << " of our " << want[k] << " pixels";
+        });
 }
 
 } // namespace

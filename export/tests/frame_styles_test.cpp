@@ -44,11 +44,9 @@ namespace {
 
 const TpgwFrameStyle kStyles[] = {fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble};
 
-
 bool Dashed(TpgwFrameStyle style) {
     return style != fsSolid && style != fsDouble;
 }
-
 
 // The object kinds that draw a frame or an outline, each placed in its own box.
 struct Kind {
@@ -61,7 +59,6 @@ struct Kind {
     // Whether a double outline shows two lines across it.
     bool twoLinesWhenDouble = true;
 };
-
 
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
@@ -410,8 +407,8 @@ TEST_F(FrameStyles, TableExportsBorderCellsInTheFramesStyle) {
                 EXPECT_TRUE(Has(text, format.words[s])) << text.substr(0, 4000);
             for (std::size_t other = 0; other < std::size(kStyles); ++other) {
                 // The page draws a double frame over its cell as its two lines, each solid.
-                const bool lines = std::string(format.name) == "html" &&
-                                   kStyles[s] == fsDouble && kStyles[other] == fsSolid;
+                const bool lines = std::string(format.name) == "html" && kStyles[s] == fsDouble &&
+                                   kStyles[other] == fsSolid;
                 if (!format.words[other].empty() && format.words[other] != format.words[s] &&
                     !lines)
                     EXPECT_FALSE(Has(text, format.words[other])) << format.words[other];
@@ -874,20 +871,10 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
                                      (label[1] + label[3]) / 2 + (30 - 8) * kScale + oy};
     };
     const Summed ourInk(ours.Page);
-    for (const std::string& name : kReaderFormats) {
-        SCOPED_TRACE(name);
-        const Printed print =
-            ReadPrint(dir / ("outline-" + name + ".pdf"), dir / ("outline-" + name), 96 * kScale);
-        ASSERT_GT(print.Page.Width, 0);
-        const Summed theirInk(print.Page);
-        for (const Case& c : cases) {
-            const auto our = ours.Words.find(c.label);
-            ASSERT_NE(our, ours.Words.end()) << c.what;
-            const auto word = print.Words.find(c.label);
-            if (word == print.Words.end()) {
-                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-                continue;
-            }
+    ForEachPrintedLabel(
+        dir, "outline", kReaderFormats, 96 * kScale, ours, cases,
+        [&](const std::string&, const Printed& print, const Summed& theirInk, const Case& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& theirLabel) {
             const auto inkAt = [&](const Summed& p, const std::array<double, 4>& label, int ox,
                                    int oy) {
                 const auto [x, y] = box(label, ox, oy);
@@ -912,24 +899,23 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
                             most = {ink, {ox, oy}};
                 return most;
             };
-            const auto [want, at] = best(ourInk, our->second);
-            const int ourLines = runsAt(ours.Page, our->second, at[0], at[1]);
-            const double got = best(theirInk, word->second).first;
+            const auto [want, at] = best(ourInk, ourLabel);
+            const int ourLines = runsAt(ours.Page, ourLabel, at[0], at[1]);
+            const double got = best(theirInk, theirLabel).first;
             // The reader's lines may be a pixel or two off the box that holds the most ink.
             bool sameLines = false;
             for (int oy = -4 * kScale; oy <= 4 * kScale && !sameLines; ++oy)
                 for (int ox = -4 * kScale; ox <= 3 * kScale && !sameLines; ++ox)
-                    sameLines = runsAt(print.Page, word->second, ox, oy) == ourLines;
+                    sameLines = runsAt(print.Page, theirLabel, ox, oy) == ourLines;
             EXPECT_GE(got, 0.5 * want) << c.label << " " << c.what << ": " << got << " of " << want;
             EXPECT_LE(got, 1.5 * want) << c.label << " " << c.what << ": " << got << " of " << want;
             // A dashed outline may have a gap where the path crosses it.
-            if (Dashed(c.style)) continue;
+            if (Dashed(c.style)) return;
             EXPECT_EQ(ourLines, c.style == fsDouble ? 2 : 1)
                 << c.label << " " << c.what << " in our PDF";
             EXPECT_TRUE(sameLines)
                 << c.label << " " << c.what << ": not " << ourLines << " lines across";
-        }
-    }
+        });
 }
 
 // Pictures framed double, 1 to 4 wide, of several sizes, on all sides or on two: our PDF draws
@@ -952,7 +938,8 @@ TEST_F(FrameStyles, ReadersDrawBothLinesOfAPicturesDoubleFrame) {
     std::vector<Case> cases;
     for (const double frame : {1.0, 2.0, 3.0, 4.0})
         for (const auto& [width, height] : {std::pair{60.0, 40.0}, {120.0, 50.0}, {90.0, 72.0}})
-            cases.push_back({"d" + std::to_string(cases.size()) + "x", width, height, frame, ftAll});
+            cases.push_back(
+                {"d" + std::to_string(cases.size()) + "x", width, height, frame, ftAll});
     cases.push_back({"d12x", 100, 45, 2, across});
     cases.push_back({"d13x", 80, 60, 3, along});
     // Tall enough for every case on the browser's first printed page.
@@ -1129,7 +1116,7 @@ TEST_F(FrameStyles, BrowserDrawsEachBoxsFrameAsOurs) {
     if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
                                   "installs them";
-    const TpgwFrameStyle styles[] = {fsSolid, fsDash,   fsDot,   fsDashDot,
+    const TpgwFrameStyle styles[] = {fsSolid,      fsDash,   fsDot,    fsDashDot,
                                      fsDashDotDot, fsAltDot, fsSquare, fsDouble};
     struct Box {
         std::string what;
@@ -1156,8 +1143,8 @@ TEST_F(FrameStyles, BrowserDrawsEachBoxsFrameAsOurs) {
                 } else {
                     // The word keeps well inside its frame: the ink about the edges is the
                     // frame's alone.
-                    TpgwMemoView* memo = Memo(page, left, top, side, side, kind == 3 ? "ox" : "",
-                                              haCenter);
+                    TpgwMemoView* memo =
+                        Memo(page, left, top, side, side, kind == 3 ? "ox" : "", haCenter);
                     memo->SetVAlign(vaCenter);
                     memo->Frame()->SetTyp(ftAll);
                     view = memo;
@@ -1362,10 +1349,14 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                     start = y;
         if (!start) return std::nullopt;
         int top = *start, bottom = *start;
-        while (top > lo && inked(top - 1)) --top;
-        while (bottom < hi && inked(bottom + 1)) ++bottom;
-        while (lineRow(d, b, top)) ++top;
-        while (lineRow(d, b, bottom)) --bottom;
+        while (top > lo && inked(top - 1))
+            --top;
+        while (bottom < hi && inked(bottom + 1))
+            ++bottom;
+        while (lineRow(d, b, top))
+            ++top;
+        while (lineRow(d, b, bottom))
+            --bottom;
         return Rows{top, bottom};
     };
     // The rows of a line through a word's glyphs. One that only meets their top or foot, as a
@@ -1473,9 +1464,9 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
             const bool tight = h.style == fsDouble && h.under < 3;
             const bool openHeading = tight && name == "odt" && h.width >= 4;
             for (const std::string& word : {h.name, "g" + n + "x"}) {
-                const bool open =
-                    word == h.name ? openHeading
-                                   : tight && (name == "odt" || (name == "rtf" && h.width >= 4));
+                const bool open = word == h.name
+                                      ? openHeading
+                                      : tight && (name == "odt" || (name == "rtf" && h.width >= 4));
                 if (open) continue;
                 const Box* printed = find(print, word);
                 const Box* want = find(ours, word);
@@ -1506,12 +1497,12 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                 // browser sets a cell's text about a point higher than ours (as far as its
                 // baselines may stand off ours): in a tight heading the inner top line takes
                 // the glyphs' top pixel.
-                const bool openCut =
-                    word == h.name ? tight && name == "html"
-                                   : name == "rtf" && h.style == fsDashDotDot && h.width >= 4;
+                const bool openCut = word == h.name
+                                         ? tight && name == "html"
+                                         : name == "rtf" && h.style == fsDashDotDot && h.width >= 4;
                 if (theirRows && ourRows && !openCut) {
-                    const int short_ = (ourRows->second - ourRows->first) -
-                                       (theirRows->second - theirRows->first);
+                    const int short_ =
+                        (ourRows->second - ourRows->first) - (theirRows->second - theirRows->first);
                     EXPECT_TRUE(short_ <= 0 ||
                                 (short_ == 1 && (!lineMeets(print.Page, got, *theirRows) ||
                                                  lineMeets(ours.Page, *want, *ourRows))))
@@ -1554,7 +1545,6 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
         }
     }
 }
-
 
 // A ledger's rows: a label, a memo framed on its left and right in one style, empty or with a
 // text, an amount, and the row's rule drawn as the bottom of an empty memo over the whole row
@@ -1649,9 +1639,8 @@ TEST_F(FrameStyles, ReadersRunARowsRuleUnderAMemoFramedOtherwise) {
             const double memoX = our->second[0] + (kMemoLeft - kLeft);
             const auto [at, want] = rule(ours.Page, memoX, our->second[3], 0, 12);
             ASSERT_GT(want, 0.3) << r.what << ": the rule is not in our PDF";
-            const auto [found, got] =
-                rule(print.Page, memoX + word->second[0] - our->second[0], word->second[3],
-                     at - 4, at + 4);
+            const auto [found, got] = rule(print.Page, memoX + word->second[0] - our->second[0],
+                                           word->second[3], at - 4, at + 4);
             EXPECT_GE(got, 0.5 * want) << r.what << ": the rule under the memo, " << got
                                        << " of the columns where ours has " << want;
             // In its own dots or dashes, not in the memo's solid or double line.

@@ -118,7 +118,6 @@ inline TpgwShapeView* Shape(TpgwReportPage* page, TpgwShapeKind kind, TColor fil
     return shape;
 }
 
-
 // A reader's print of a page, drawn by poppler at 96 dpi, and where it puts each word (pixels).
 struct Printed {
     Darkness Page;
@@ -126,7 +125,8 @@ struct Printed {
 };
 
 // dpi: 96 reads a report unit a pixel; finer reads keep lines under a pixel wide.
-inline Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96, int page = 1) {
+inline Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96,
+                         int page = 1) {
     Printed p;
     int status = -1;
     const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page);
@@ -180,6 +180,31 @@ struct Summed {
         return get(x1 + 1, y1 + 1) - get(x0, y1 + 1) - get(x1 + 1, y0) + get(x0, y0);
     }
 };
+
+// Each case's label in ours and in each format's print of STEM (STEM-FORMAT.pdf in dir, read at
+// dpi): fn(format, print, the print's ink, case, our label's box, the print's label's box). A
+// label the reader lost fails its case.
+template <class Formats, class Cases, class Fn>
+void ForEachPrintedLabel(const TempDir& dir, const std::string& stem, const Formats& formats,
+                         int dpi, const Printed& ours, const Cases& cases, Fn fn) {
+    for (const std::string name : formats) {
+        SCOPED_TRACE(name);
+        const Printed print =
+            ReadPrint(dir / (stem + "-" + name + ".pdf"), dir / (stem + "-" + name), dpi);
+        ASSERT_GT(print.Page.Width, 0);
+        const Summed theirInk(print.Page);
+        for (const auto& c : cases) {
+            const auto our = ours.Words.find(c.label);
+            ASSERT_NE(our, ours.Words.end()) << c.what;
+            const auto word = print.Words.find(c.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+                continue;
+            }
+            fn(name, print, theirInk, c, our->second, word->second);
+        }
+    }
+}
 
 class ReaderPrintFixture : public PageExportFixture {
 protected:
