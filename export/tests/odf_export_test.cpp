@@ -203,6 +203,17 @@ protected:
         view->SetPicture(&picture);
         return view;
     }
+    // A fresh page whose first memo, 30 high at the top, has a double bottom line this wide.
+    TpgwReportPage* UnderADoubleCaption(double width) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        TpgwMemoView* caption = Memo(page, 0, 0, 200, 30, "Caption");
+        caption->Frame()->SetTyp(FrameSide(ftBottom));
+        caption->Frame()->SetStyle(fsDouble);
+        caption->Frame()->SetWidth(width);
+        return page;
+    }
     TpgwMemoView* Number(TpgwReportPage* page, double top, const std::string& text,
                          const std::string& separator) {
         TpgwMemoView* memo = Memo(page, 0, top, 300, 20, text);
@@ -1074,13 +1085,7 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
     } cases[] = {{1, 0}, {2, 0}, {4, 0}, {2, 3}, {4, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " px, box " + std::to_string(c.boxTop));
-        pages.clear();
-        TpgwReportPage* page = NewPage();
-        page->SetTopMargin(0);
-        TpgwMemoView* caption = Memo(page, 0, 0, 200, 30, "Caption");
-        caption->Frame()->SetTyp(FrameSide(ftBottom));
-        caption->Frame()->SetStyle(fsDouble);
-        caption->Frame()->SetWidth(c.width);
+        TpgwReportPage* page = UnderADoubleCaption(c.width);
         Memo(page, 0, 30, 200, 20, "Data");
         if (c.boxTop > 0) Memo(page, 220, 30 + c.boxTop, 13, 13, "")->Frame()->SetTyp(ftAll);
         Memo(page, 0, 60, 200, 20, "Foot");
@@ -1196,13 +1201,7 @@ TEST_F(OdfExports, ABoxBelowAThinGapUnderADoubleCaptionStandsWhereOursDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " px, gap " + std::to_string(c.gap) + ", box " +
                      std::to_string(c.boxTop));
-        pages.clear();
-        TpgwReportPage* page = NewPage();
-        page->SetTopMargin(0);
-        TpgwMemoView* caption = Memo(page, 0, 0, 200, 30, "Caption");
-        caption->Frame()->SetTyp(FrameSide(ftBottom));
-        caption->Frame()->SetStyle(fsDouble);
-        caption->Frame()->SetWidth(c.width);
+        TpgwReportPage* page = UnderADoubleCaption(c.width);
         const double row = 30 + c.gap, box = row + c.boxTop;
         Memo(page, 0, row, 200, 20, "Data");
         Memo(page, 220, box, 12, 12, "")->Frame()->SetTyp(ftAll);
