@@ -117,6 +117,11 @@ SHARED_LIST = os.path.join(ROOT, "..", "shared", "fixtures", "exports")
 OFFICE = ["rtf", "odt", "ods", "xml"]
 FORMATS = OFFICE + ["html", "csv"]
 
+# The RTF export lays its last page's rows at 14.5 twips a unit, not 15, so that Writer never
+# spills that page onto one more: there everything stands shorter by as much, measured from the
+# body's top.
+RTF_LAST_PAGE = 14.5 / 15
+
 MONEY = re.compile(r"(?<![\d.,])(?:\d{1,3}(?:,\d{3})+|\d+)\.\d\d(?![\d])")
 
 
@@ -490,10 +495,8 @@ def check_wizard_case(case, folder, captions, result):
             wrong = []
             for p, want in enumerate(ours_rules):
                 have = rules[p] if p < len(rules) else []
-                # The RTF export's rows are 14.5 twips a unit on the last page, not 15, so
-                # that Writer never spills it onto a blank page: there everything stands that
-                # much higher, measured from the paper's top.
-                squeeze = 14.5 / 15 if fmt == "rtf" and p == len(ours_rules) - 1 else 1
+                # Measured from the paper's top: the margin's share is within the leeway.
+                squeeze = RTF_LAST_PAGE if fmt == "rtf" and p == len(ours_rules) - 1 else 1
                 for top, left, right in want:
                     if not any(abs(top * squeeze - t) <= 2.5 and abs(left - l) <= 2.5 and
                                abs(right - r) <= 2.5 for t, l, r in have):

@@ -2007,7 +2007,8 @@ def reader_stages(report, folder, formats, office_formats):
         (False, lambda r: ri.check_readers(folder, r, tuple(formats))),
         (True, lambda r: ri.check_twice(folder, r, office_formats)),
         (True, lambda r: ri.check_faces(folder, r, office_formats)),
-        (True, lambda r: ri.check_ink(folder, r, ink_boxes(report), office_formats)),
+        (True, lambda r: ri.check_ink(folder, r, ink_boxes(report), office_formats,
+                                      top=report.paper[5][2] * MM_PT)),
         (True, lambda r: check_blanks(report, folder, r, ri, office_formats)),
         (True, lambda r: table_order.check_reader_crosstab(report, folder, getattr(
             report, "cross_pieces", None), pdf_words, r, office_formats)),

@@ -17,6 +17,7 @@
 Pages are drawn by PyMuPDF in grey at DPI, only the pixels of the boxes measured read.
 """
 
+import functools
 import itertools
 import os
 import re
@@ -527,6 +528,8 @@ def check_sides(report, folder, result, readers, formats, ours=None):
     ours = ours or Ink(ours_pdf)
     mine_pages = readers.word_boxes(ours_pdf)
     memos = framed_memos(report)
+    # The body's top, where a reader's page laid shorter than ours starts (squeeze_of).
+    top = report.paper[5][2] * MM_PT
     for fmt in formats:
         pdf = os.path.join(folder, f"list-{fmt}.pdf")
         if not os.path.exists(pdf):
@@ -539,8 +542,10 @@ def check_sides(report, folder, result, readers, formats, ours=None):
             mine, yours = mine_pages[i], yours_pages[i]
             anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
                        if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
+            placed = functools.partial(
+                readers.placed, squeeze=readers.squeeze_of(fmt, i, len(ours), top))
             bad += [f"page {i + 1}: {t}"
-                    for t in frame_faults(ours, theirs, i, memos[i], anchors, readers.placed, fmt,
+                    for t in frame_faults(ours, theirs, i, memos[i], anchors, placed, fmt,
                                           STATS.setdefault((folder, fmt, i), [])
                                           if STATS is not None else None)]
         result.check(fmt, "readers frames", not bad, "each memo's sides with the ink of ours",

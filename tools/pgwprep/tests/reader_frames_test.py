@@ -3,6 +3,7 @@
 reader legitimately draws otherwise passes, a lost side, a bar, a cut line, a strike and a
 collapsed run of blanks fail."""
 
+import functools
 import os
 import shutil
 import sys
@@ -131,6 +132,39 @@ class Checks(unittest.TestCase):
                     rf.Ink(pdf(self.dir, "theirs.pdf", theirs)), 0,
                     [("Memo", BOX, {"left", "right", "top", "bottom"}, style, 0.5, set())], [],
                     ri.placed, "odt")
+                self.assertEqual(bool(faults), fails, faults)
+
+    def test_frame_found_on_the_rtf_last_page_laid_shorter(self):
+        # Writer lays the RTF's last page shorter than ours from the body's top (20 points
+        # here): a memo framed low in the second page column stands higher and shorter, and
+        # the only words around it, a memo's lines in the first column, moved up further still.
+        top, k, box = 20, ri.er.RTF_LAST_PAGE, (220, 200, 280, 290)
+        words = [(20, y, 60, y + 10) for y in (230, 245, 260, 275)]
+
+        def shorter(b, by):
+            return (b[0], top + (b[1] - top) * by, b[2], top + (b[3] - top) * by)
+
+        def memo(at, sides="ltr"):
+            def draw(page):
+                l, t, r, b = at
+                lines = {"l": ((l, t), (l, b)), "r": ((r, t), (r, b)), "t": ((l, t), (r, t))}
+                for s in sides:
+                    page.draw_line(*lines[s], width=1, dashes="[3 1] 0")
+            return draw
+
+        anchors = [(w, shorter(w, 0.9)) for w in words]
+        squeezed = functools.partial(ri.placed, squeeze=(top, k))
+        cases = [  # the reader's memo, placed as on the RTF's last page, fails
+            (memo(shorter(box, k)), True, False),
+            (memo(shorter(box, k), "lt"), True, True),  # the right side lost
+            (memo(shorter(box, k)), False, True),  # laid shorter on no other reader's page
+        ]
+        memos = [("Caption", box, {"left", "top", "right"}, "fsDash", 1.0, set())]
+        ours = rf.Ink(pdf(self.dir, "ours.pdf", memo(box)))
+        for n, (theirs, last, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                faults = rf.frame_faults(ours, rf.Ink(pdf(self.dir, "theirs.pdf", theirs)), 0,
+                                         memos, anchors, squeezed if last else ri.placed, "rtf")
                 self.assertEqual(bool(faults), fails, faults)
 
     def run_halves(self, theirs, ours=None):

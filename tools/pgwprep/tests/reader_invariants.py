@@ -622,7 +622,15 @@ MIN_WORD_INK = 0.35
 MIN_RED = 0.3
 
 
-def placed(box, anchors, nearest=3, page=(1.0, 1.0)):
+def squeeze_of(fmt, page, pages, top):
+    """(the body's top in points, the factor) of page of pages whose rows fmt's reader lays
+    shorter than ours, or None; top None where the paper's margin is not known."""
+    if fmt == "rtf" and page == pages - 1 and top is not None:
+        return top, er.RTF_LAST_PAGE
+    return None
+
+
+def placed(box, anchors, nearest=3, page=(1.0, 1.0), squeeze=None):
     """Where a reader may have put an object of ours at box (points): moved as the unique word
     nearest it moved, and moved by the median move of the few nearest (anchors: (our box, the
     reader's box)). One word the reader cut or set otherwise can take the first off the object's
@@ -631,12 +639,18 @@ def placed(box, anchors, nearest=3, page=(1.0, 1.0)):
     words' tops and by their bottoms. A reader's face narrower or wider than ours moves the
     words along their lines, not the objects beside them: so the object is looked for at its own
     left too (scaled as the reader's page is to ours: page, width and height), moved down as the
-    words were, and where it is on the page. An object that is there stands at one of them; a
-    lost one at none."""
+    words were, and where it is on the page. On a page the reader lays shorter than ours
+    (squeeze: squeeze_of), also where that puts it: words of a memo's lines beside it, spaced
+    the reader's own way, can move further than the rows. An object that is there stands at one
+    of them; a lost one at none."""
     sx, sy = page
     own = (box[0] * sx, box[1] * sy, box[2] * sx, box[3] * sy)
+    extra = []
+    if squeeze:
+        top, k = squeeze[0] * sy, squeeze[1]
+        extra.append((own[0], top + (own[1] - top) * k, own[2], top + (own[3] - top) * k))
     if not anchors:
-        return [own] if own == tuple(box) else [tuple(box), own]
+        return ([own] if own == tuple(box) else [tuple(box), own]) + extra
     cy = (box[1] + box[3]) / 2
     near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
                   0.2 * abs(ab[0][0] - box[0]))[:nearest]
@@ -649,13 +663,14 @@ def placed(box, anchors, nearest=3, page=(1.0, 1.0)):
                 if move not in moves:
                     moves.append(move)
     out = [(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy) for dx, dy in moves]
-    return out + ([own] if own not in out else [])
+    return out + ([own] if own not in out else []) + extra
 
 
-def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
+def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html"), top=None):
     """Each reader's page drawn against ours, each object placed by the unique words around
     it: every shape, picture, chart and check box of ours (shapes: per page, [(name, box in
-    points)]) with its ink, every word whole and as red as ours."""
+    points)]) with its ink, every word whole and as red as ours. top: the body's top in points
+    (the paper's top margin), where a reader's page laid shorter than ours starts."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
     ours_ink, ours_words = ppm_pages(ours_pdf), word_boxes(ours_pdf)
     for fmt in formats:
@@ -672,12 +687,14 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
             page_shapes = shapes[i] if i < len(shapes) else []
             words = [(w, boxes[0], yours[w][0]) for w, boxes in mine.items()
                      if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 2]
-            short = ink_short(ours_ink[i], theirs_ink[i], DPI, page_shapes, words, anchors)
+            squeeze = squeeze_of(fmt, i, len(ours_ink), top)
+            short = ink_short(ours_ink[i], theirs_ink[i], DPI, page_shapes, words, anchors,
+                              squeeze=squeeze)
             if any(short):
                 # the coarse figures are reported; the fine page only confirms them
                 fine = ink_short(ppm_pages(ours_pdf, FINE_DPI, i + 1)[0],
                                  ppm_pages(pdf, FINE_DPI, i + 1)[0], FINE_DPI, page_shapes,
-                                 words, anchors, only=short)
+                                 words, anchors, only=short, squeeze=squeeze)
                 short = [{k: v for k, v in coarse.items() if k in kept}
                          for coarse, kept in zip(short, fine)]
             lost_shapes += [f"page {i + 1}: {page_shapes[k][0]} {v}" for k, v in short[0].items()]
@@ -690,11 +707,11 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
                                                    if len(bad) > SHOWN else "") or "the same")
 
 
-def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None):
+def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None, squeeze=None):
     """The shapes and words of a page whose ink the reader's page falls short of at dpi (ours,
     theirs: ppm_pages' pages; words: (word, our box, the reader's box)): the shapes lost, the
     words cut and the words pale, each {index: "got of want"}. With only (an earlier call's
-    result), those alone are measured, whatever their ink."""
+    result), those alone are measured, whatever their ink. squeeze: placed's."""
     scale = dpi / 72
     w, h, dark, red = ours
     tw, th, tdark, tred = theirs
@@ -706,7 +723,8 @@ def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None):
         want = area_sum(dark, box, scale)
         if want < 2 and only is None:
             continue
-        got = max(area_sum(tdark, b, scale) for b in placed(box, anchors, page=page))
+        got = max(area_sum(tdark, b, scale)
+                  for b in placed(box, anchors, page=page, squeeze=squeeze))
         if got < MIN_SHAPE_INK * want:
             lost[k] = f"{got:.0f} of {want:.0f}"
     for k, (_, mine, yours) in enumerate(words):

@@ -248,6 +248,66 @@ class Matcher(unittest.TestCase):
         finally:
             ri.ppm_pages, ri.word_boxes = saved
 
+    def test_picture_found_on_the_rtf_last_page_laid_shorter(self):
+        # Writer lays the RTF's last page shorter than ours from the body's top: a picture
+        # low in the second page column stands higher by more than half its height, and the
+        # only words around it are the first column's memo lines, spaced closer still. There
+        # it is found; lost, moved, or so placed by another reader or on another page, missed.
+        top, size = 20, (200, 300)
+        picture = (120, 275, 160, 285)
+        lines = {w: (20, y, 60, y + 10) for w, y in
+                 (("alpha", 230), ("bravo", 245), ("charlie", 260), ("delta", 275))}
+
+        def shorter(box, k):
+            return (box[0], top + (box[1] - top) * k, box[2], top + (box[3] - top) * k)
+
+        closer = {w: shorter(b, 0.9) for w, b in lines.items()}
+        squeezed = shorter(picture, er.RTF_LAST_PAGE)
+
+        def drawn(dpi, boxes):
+            scale = dpi / 72
+            w, h = round(size[0] * scale), round(size[1] * scale)
+            dark = [[0.0] * w for _ in range(h)]
+            for box in boxes:
+                for y in range(int(box[1] * scale), int(box[3] * scale)):
+                    for x in range(int(box[0] * scale), int(box[2] * scale)):
+                        dark[y][x] = 0.6
+            return (w, h, dark, [[0.0] * w for _ in range(h)])
+
+        ours = (lines, picture)
+        cases = [  # format, pages, the reader's picture, the checks failing
+            ("rtf", 1, squeezed, []),
+            ("rtf", 1, None, ["readers shapes"]),
+            ("rtf", 1, (squeezed[0] + 30, squeezed[1], squeezed[2] + 30, squeezed[3]),
+             ["readers shapes"]),
+            ("odt", 1, squeezed, ["readers shapes"]),  # only the RTF's rows are laid shorter
+            ("rtf", 2, squeezed, ["readers shapes"]),  # and only on its last page
+        ]
+        saved = ri.ppm_pages, ri.word_boxes
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                for fmt, pages, theirs, failing in cases:
+                    for name in ("list-pdf.pdf", f"list-{fmt}.pdf"):
+                        open(os.path.join(folder, name), "wb").close()
+                    with self.subTest(fmt=fmt, pages=pages, theirs=theirs):
+                        def page(pdf, theirs=(closer, theirs)):
+                            return ours if pdf.endswith("list-pdf.pdf") else theirs
+
+                        def inked(pdf, dpi=ri.DPI, n=None, pages=pages):
+                            words, shape = page(pdf)
+                            laid = [drawn(dpi, list(words.values()) + ([shape] if shape else []))]
+                            laid += [drawn(dpi, [])] * (pages - 1)
+                            return laid if n is None else [laid[n - 1]]
+                        ri.word_boxes = lambda pdf, pages=pages: (
+                            [{w: [b] for w, b in page(pdf)[0].items()}] + [{}] * (pages - 1))
+                        ri.ppm_pages = inked
+                        result = er.Result(type("Case", (), {"name": "case"}))
+                        ri.check_ink(folder, result, [[("Chart", picture)]] + [[]] * (pages - 1),
+                                     formats=(fmt,), top=top)
+                        self.assertEqual(result.failed.get(fmt, []), failing, result.lines)
+        finally:
+            ri.ppm_pages, ri.word_boxes = saved
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
