@@ -1934,8 +1934,12 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
         return num(twips > lines ? std::max<std::int64_t>(1, full * (twips - lines) / twips)
                                  : full);
     };
-    const std::string place = "{\\sb" + num(top) + "\\li" +
-                              num(std::max<std::int64_t>(0, left - 15)) + "\\sl0\\slmult0 {\\pict";
+    // Writer sets the picture after the cell's left padding (the row's \trpaddl) and cuts what
+    // runs past the cell's right edge: a picture nearly as wide as its cell lost a unit of its
+    // right side, half the outline of a round check box 10 across. The paragraph reaches back
+    // over the padding, and the picture starts at the cell's edge, as ours at the box's.
+    const std::string place =
+        "{\\sb" + num(top) + "\\li" + num(left - 15) + "\\sl0\\slmult0 {\\pict";
     const auto scales = [&](int full) {
         return "\\picscalex" + scale(wide, left + under(ftRight), full) + "\\picscaley" +
                scale(high, top + under(ftBottom) + lowered, full);

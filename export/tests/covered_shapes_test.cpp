@@ -617,3 +617,137 @@ TEST_F(CoveredShapes, OdfReadersDrawTheWholePenOfAShapeAsOurs) {
 }
 
 } // namespace
+
+namespace {
+
+// The widths of a shape's left and right sides on a print read at kFine pixels a unit (x, y:
+// about where its box's corner stands; side: its box's, in pixels): along each pixel row of the
+// middle half of its ink, the run of ink met first from either end, the median of each.
+constexpr int kFine = 4;
+std::array<int, 2> SideWidths(const Darkness& page, double x, double y, double side) {
+    const int reach = 4 * kFine;
+    int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+    for (int py = static_cast<int>(y) - reach; py <= static_cast<int>(y + side) + reach; ++py)
+        for (int px = static_cast<int>(x) - reach; px <= static_cast<int>(x + side) + reach; ++px)
+            if (page.At(px, py) >= 0.5) {
+                l = std::min(l, px), r = std::max(r, px);
+                t = std::min(t, py), b = std::max(b, py);
+            }
+    if (r < 0) return {0, 0};
+    std::vector<int> lefts, rights;
+    for (int py = t + (b - t) / 4; py <= b - (b - t) / 4; ++py) {
+        const auto run = [&](int from, int step) {
+            int px = from;
+            while (px != from + step * (r - l + 1) && page.At(px, py) < 0.5)
+                px += step;
+            int n = 0;
+            for (; px != from + step * (r - l + 1) && page.At(px, py) >= 0.5; px += step)
+                ++n;
+            return n;
+        };
+        lefts.push_back(run(l, 1));
+        rights.push_back(run(r, -1));
+    }
+    const auto median = [](std::vector<int>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(lefts), median(rights)};
+}
+
+// Round rectangles and ellipses 10 to 24 across, pens 1 and 2, framed or not, alone or under a
+// memo's X of their box or larger, as the RTF's metafiles and as its bitmaps: Writer prints the
+// right side of each about as wide as its left, as ours does. Writer set a cell's picture after
+// the cell's left padding and cut it at the cell's right edge: the right side of a picture as
+// wide as its box lost a unit, half the side of a box 10 across with a pen of 2.
+TEST_F(CoveredShapes, RtfPrintsTheRightSideOfASmallRoundShapeAsItsLeft) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Row {
+        TpgwShapeKind kind;
+        double side, pen;
+        bool framed;
+        int cover; // -1: alone, else a Cover
+    };
+    const Row rows[] = {
+        {skEllipse, 10, 2, true, kLarger},          {skEllipse, 10, 2, false, -1},
+        {skEllipse, 10, 1, false, kSameBox},        {skEllipse, 14, 2, true, kSameBox},
+        {skEllipse, 14, 1, false, -1},              {skEllipse, 24, 2, false, kLarger},
+        {skRoundRectangle, 14, 2, true, kLarger},   {skRoundRectangle, 14, 1, false, kSameBox},
+        {skRoundRectangle, 10, 2, false, -1},       {skRoundRectangle, 10, 1, true, kLarger},
+        {skRoundRectangle, 24, 1, false, kSameBox}, {skRoundRectangle, 24, 2, true, -1},
+    };
+    // A small page, read finely.
+    TpgwReportPage* page = NewPage(320, 560, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    double top = 40;
+    for (const Row& row : rows) {
+        const double height = row.side + 12, x0 = 40;
+        const std::string label = "r" + std::to_string(cases.size()) + "x";
+        Memo(page, x0, top + (height - 16) / 2, 60, 16, label)->Font()->SetName("Arial");
+        const double left = x0 + 160, shapeTop = top + 6;
+        TpgwShapeView* shape = Shape(page, row.kind);
+        shape->SetBounds(left, shapeTop, row.side, row.side);
+        shape->Frame()->SetWidth(row.pen);
+        if (row.framed) shape->Frame()->SetTyp(ftAll);
+        if (row.cover >= 0) {
+            const double grow = row.cover == kLarger ? 2 : 0;
+            TpgwMemoView* mark = Memo(page, left - grow, shapeTop - grow, row.side + 2 * grow,
+                                      row.side + 2 * grow, "X", haCenter);
+            mark->Font()->SetName("Arial");
+            mark->Font()->SetSize(row.side < 12 ? 6 : 8);
+            mark->SetVAlign(vaCenter);
+        }
+        cases.push_back({label,
+                         std::string(row.kind == skEllipse ? "ellipse " : "round rectangle ") +
+                             std::to_string(static_cast<int>(row.side)) + ", pen " +
+                             std::to_string(static_cast<int>(row.pen)) +
+                             (row.framed ? ", framed" : "") +
+                             (row.cover >= 0
+                                  ? std::string(", under a ") + CoverName(Cover(row.cover))
+                                  : std::string()),
+                         row.kind, row.side, left, shapeTop, row.pen, false, kSameBox});
+        top += height + 8;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    for (const bool emf : {true, false}) {
+        TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+        rtf.SetExportEMF(emf);
+        rtf.SetFileName(dir / (emf ? "sides-emf.rtf" : "sides-bmp.rtf"));
+        Drive(rtf);
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf sides-emf.rtf sides-bmp.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kFine);
+    ASSERT_FALSE(ours.Words.empty());
+    for (const std::string stem : {"sides-emf", "sides-bmp"}) {
+        SCOPED_TRACE(stem);
+        const Printed print = ReadPrint(dir / (stem + ".pdf"), dir / stem, 96 * kFine);
+        ASSERT_GT(print.Page.Width, 0);
+        for (const Case& c : cases) {
+            const auto our = ours.Words.find(c.label);
+            ASSERT_NE(our, ours.Words.end()) << c.what;
+            const auto word = print.Words.find(c.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+                continue;
+            }
+            const double ox = c.left * kFine, oy = c.top * kFine;
+            const auto got = SideWidths(print.Page, word->second[0] + ox - our->second[0],
+                                        word->second[1] + oy - our->second[1], c.side * kFine);
+            if (got[0] == 0) {
+                ADD_FAILURE() << c.label << " " << c.what << ": nothing printed";
+                continue;
+            }
+            EXPECT_GE(got[1], 0.8 * got[0]) << c.label << " " << c.what << ": its right side "
+                                            << got[1] << " pixels wide to its left " << got[0];
+        }
+    }
+}
+
+} // namespace

@@ -1123,7 +1123,7 @@ TEST_F(RtfExports, PicturesAsEmfOrAsBitmapsInAWindowsMetafile) {
 
     std::string rtf = Export();
     ASSERT_TRUE(Has(rtf,
-                    "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw1012\\pich506\\picwgoal602\\pichgoal290"
+                    "{\\sb0\\li-15\\sl0\\slmult0 {\\pict\\picw1012\\pich506\\picwgoal602\\pichgoal290"
                     "\\picscalex98\\picscaley98"
                     "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n"))
         << rtf.substr(0, 2000);
