@@ -194,12 +194,24 @@ def framed_memos(report):
     return pages
 
 
-def line_ink(ink, i, band, vertical):
+def line_ink(ink, i, band, vertical, words=()):
     """The ink of the lines along a band: its pixel lines parallel to the side that are dark
-    along most of it (a frame line, a bar), not the text reaching into it."""
+    along most of it (a frame line, a bar), not the text reaching into it. Along a side a line
+    of text tall, its ends left out, a CJK character's upright stroke runs most of the band:
+    the pixels in the boxes of words (points) are no line's."""
     rows = ink.rows(i, band)
     if not rows or not rows[0]:
         return 0.0
+    l, t = ink.clip(*ink.page(i)[:2], band)[:2]
+    for x0, y0, x1, y1 in words:
+        if x1 <= band[0] or x0 >= band[2] or y1 <= band[1] or y0 >= band[3]:
+            continue
+        # The pixels whose middles lie in the word's box, relative to the band's first.
+        cols = range(max(0, round(x0 * ink.scale) - l),
+                     min(len(rows[0]), round(x1 * ink.scale) - l))
+        for y in range(max(0, round(y0 * ink.scale) - t),
+                       min(len(rows), round(y1 * ink.scale) - t)):
+            rows[y][cols.start:cols.stop] = [0.0] * len(cols)
     lines = [list(col) for col in zip(*rows)] if vertical else rows
     return sum(sum(line) for line in lines
                if sum(v > COVER_DARK for v in line) >= COVER * len(line))
@@ -235,9 +247,9 @@ def lost(ours, theirs, i, band, moved, own, fine=False):
     return fine or lost(ours.finer(), theirs.finer(), i, band, moved, own, True)
 
 
-def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
+def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None, words=()):
     """The sides of a page's memos whose ink the reader's page holds too little or too much
-    of: [text]."""
+    of: [text]. words: the boxes of the reader page's words (points)."""
     (w, h), (tw, th) = ours.size(i), theirs.size(i)
     scale = (tw / w, th / h)
     out = []
@@ -264,7 +276,10 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None):
         for s, band in bands.items():
             vertical = s in ("left", "right")
             length = (band[3] - band[1] if vertical else band[2] - band[0]) * ours.scale
-            yours_line = line_ink(theirs, i, moved[s], vertical)
+            # Along an unframed side across the lines of text alone: a word's box may take in
+            # the line over or under it, or a frame's line a reader draws twice as thick.
+            yours_line = line_ink(theirs, i, moved[s], vertical,
+                                  words if vertical and s not in sides else ())
             if stats is not None:
                 stats.append((name, s, s in sides, style, width, round(length), round(want[s]),
                               round(most[s]), round(near[s]), round(yours_line)))
@@ -547,7 +562,8 @@ def check_sides(report, folder, result, readers, formats, ours=None):
             bad += [f"page {i + 1}: {t}"
                     for t in frame_faults(ours, theirs, i, memos[i], anchors, placed, fmt,
                                           STATS.setdefault((folder, fmt, i), [])
-                                          if STATS is not None else None)]
+                                          if STATS is not None else None,
+                                          [b for boxes in yours.values() for b in boxes])]
         result.check(fmt, "readers frames", not bad, "each memo's sides with the ink of ours",
                      "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6 else "")
                      or "the same")

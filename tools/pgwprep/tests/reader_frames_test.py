@@ -192,6 +192,33 @@ class Checks(unittest.TestCase):
                 faults = rf.frame_faults(ours, reader, 0, memos, [], ri.placed, fmt)
                 self.assertEqual(bool(faults), fails, faults)
 
+    def test_words_along_a_short_unframed_side(self):
+        # A memo a line of text tall, unframed: a reader that lays the rows lower sets a
+        # neighbour's CJK line where ours has the memo, an upright stroke of it along the
+        # memo's left side for most of the band read.
+        short = (100, 100, 300, 116)
+
+        def theirs(text_at, line=False):
+            def draw(page):
+                page.insert_text((text_at, 112), "裹旅澄奠祝播", fontsize=14, fontname="china-s")
+                if line:  # a neighbour's side two points wide run on along the memo's
+                    page.draw_line((100, 100), (100, 116), width=2)
+            return draw
+        cases = [  # the reader's page, fails
+            (theirs(94), False),
+            (theirs(103, line=True), True),
+        ]
+        ours = rf.Ink(pdf(self.dir, "ours.pdf", lambda page: None))
+        for n, (draw, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                path = pdf(self.dir, f"theirs-{n}.pdf", draw)
+                with fitz.open(path) as doc:  # as poppler reads a face it has
+                    words = [w[:4] for w in doc[0].get_text("words")]
+                faults = rf.frame_faults(ours, rf.Ink(path), 0,
+                                         [("Memo", short, set(), "fsSolid", 1.0, set())], [],
+                                         ri.placed, "odt", words=words)
+                self.assertEqual(bool(faults), fails, faults)
+
     def test_halves_and_strikes(self):
         self.assertEqual(self.run_halves(framed(shift=2)), [])
         self.assertEqual(self.run_halves(framed(clip=True)), ["readers halves"])
