@@ -67,6 +67,12 @@ long long marginThousandths(double millimetres) {
 std::string thousandthsCm(long long value) {
     return FloatToFixedStr(static_cast<double>(value) / 1000, 3, '.');
 }
+// Thousandths of a centimetre as the readers take a length, in whole twips.
+long long readerTwips(long long thousandths) {
+    return std::llround(static_cast<double>(thousandths) * 1440 / 2540);
+}
+// A report unit in the file's centimetres (cm), as twips.
+constexpr double kTwipsPerUnit = 1440 / 2.54 / 37.82;
 
 std::string hexColor(TColor color) {
     return color == clNone ? "#FFFFFF" : ColorToHexRGB(color);
@@ -596,6 +602,11 @@ struct TpgwODFExport::Package {
     double MarginEnd = -1;
     int TablePage = 0;
     bool Cancelled = false;
+    // A sheet's rows written on the page reached: where the last one ends, ours (units from
+    // the page's top) and the reader's (twips).
+    int EdgePage = 0;
+    double Edge = 0;
+    long long EdgeTwips = 0;
     // The turned overlay memos written so far.
     std::size_t Overlays = 0;
     // The rows the table has so far, page-break rows included, and how many of them end with
@@ -726,10 +737,10 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     // raised to over a point, the rows a check box and its frame cut beside a memo of one line
     // made that row half as tall again, its bottom line and all below lower than ours. A page
     // whose rows outgrow the page's body is scaled down to fit, or its last rows go onto a page
-    // of their own and leave it empty. The body keeps room for what the rows' heights, each
-    // rounded to a thousandth, may add, and in a text document for the paragraph after its
-    // last table; a sheet has none, and a page scaled for it set its lines higher than ours,
-    // some points at its foot. A text document's body reaches down to the paper (writeStyles
+    // of their own and leave it empty. A text document's body keeps room for what the rows'
+    // heights, each rounded to a thousandth, may add, and for the paragraph after its last
+    // table; a sheet has none, and a page scaled for it set its lines higher than ours, some
+    // points at its foot. A text document's body reaches down to the paper (writeStyles
     // takes its bottom margin back as far as the fullest page needs), and only its last page
     // keeps room for the paragraph: the rows of a page that fills the paper (a dot-matrix
     // report's), scaled to the body, left a memo over two rows its lines' fixed height and
@@ -737,6 +748,16 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     constexpr double minRow = 0.001 * 37.82;
     const bool text = documentType_ == "text";
     const double body = pageHeight_ - (topMargin_ + (text ? 0 : bottomMargin_)) * 96 / 25.4;
+    // A sheet's rows are written so that the reader's edges, in whole twips, are ours
+    // (sheetRowSteps): a page's rows take their total to within a twip, and a twip more for
+    // the page break's row. The page between the margins as the reader takes it is kept three thousandths
+    // short, as for the columns. Each row rounded apart, and scaled to a room short by each
+    // row's rounding, a full page's rows stood a point or two higher than ours at its foot, a
+    // check box there out of its place.
+    const long long sheetBody = pageThousandths(pageHeight_) - marginThousandths(topMargin_) -
+                                marginThousandths(bottomMargin_) - 3;
+    const double sheetRoom = std::max(
+        0.0, static_cast<double>(readerTwips(sheetBody) - readerTwips(1) - 1) / kTwipsPerUnit);
     for (std::size_t first = 0; first < heights.size();) {
         std::size_t last = first;
         while (last < heights.size() &&
@@ -745,12 +766,19 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
         double total = 0, rows = 0;
         for (std::size_t r = first; r < last; ++r) {
             if (package.RowPage[r] < 0) continue;
-            heights[r] = std::max(heights[r], minRow);
+            if (text) heights[r] = std::max(heights[r], minRow);
             total += heights[r];
             ++rows;
         }
+        if (!text) {
+            if (total > sheetRoom)
+                for (std::size_t r = first; r < last; ++r)
+                    if (package.RowPage[r] >= 0) heights[r] *= sheetRoom / total;
+            first = last;
+            continue;
+        }
         const bool lastPage = package.RowPage[first] >= m.PageCount() - 1;
-        const double paragraph = text && lastPage ? 0.1 * 37.82 : 0;
+        const double paragraph = lastPage ? 0.1 * 37.82 : 0;
         const double room = body - paragraph - rows * minRow / 2;
         if (total > room) {
             double fixed = 0;
@@ -761,7 +789,7 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
                 if (package.RowPage[r] >= 0 && heights[r] > minRow)
                     heights[r] = std::max(minRow, heights[r] * scale);
         }
-        if (text) package.Foot = std::max(package.Foot, std::min(total, room) + body - room);
+        package.Foot = std::max(package.Foot, std::min(total, room) + body - room);
         first = last;
     }
 }
@@ -981,15 +1009,35 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
     }
 }
 
+long long TpgwODFExport::sheetRowSteps(Package& package, int page, double height) const {
+    // The reader starts each page at its top margin. The page break's row, a twip, is left
+    // out of the page's edges: pages alike keep rows alike.
+    if (page > package.EdgePage) {
+        package.EdgePage = page;
+        if (exportPageBreaks_) {
+            package.Edge = 0;
+            package.EdgeTwips = 0;
+        }
+    }
+    package.Edge += height;
+    const long long want = std::llround(package.Edge * kTwipsPerUnit) - package.EdgeTwips;
+    // No row thinner than the file can state: a thinner one's room comes off the next.
+    long long steps = std::max(1LL, std::llround(static_cast<double>(want) * 2540 / 1440));
+    while (readerTwips(steps) < want)
+        ++steps;
+    while (steps > 1 && readerTwips(steps) > want)
+        --steps;
+    package.EdgeTwips += readerTwips(steps);
+    return steps;
+}
+
 namespace {
 
 void readerExact(std::vector<long long>& widths) {
     // Each column a whole number of twips as the readers round it, the thousandths of a
     // centimetre written for it chosen so that its edge is the twip nearest ours: rounded one
     // by one, the columns' edges drifted up to half a twip a column from ours.
-    const auto twips = [](long long thousandths) {
-        return std::llround(static_cast<double>(thousandths) * 1440 / 2540);
-    };
+    const auto twips = readerTwips;
     long long edge = 0, reached = 0;
     for (long long& width : widths) {
         edge += width;
@@ -1103,8 +1151,11 @@ void TpgwODFExport::writeContent(Package& package) {
             placeRows(package, first, end, heights);
             package.Rows.clear();
             for (std::size_t i = 0; i < heights.size(); ++i) {
-                package.Rows.push_back(cm(heights[i]));
-                if (package.RowPage[i] >= 0) package.Heights.insert(package.Rows.back());
+                const int page = package.RowPage[i];
+                package.Rows.push_back(
+                    text || page < 0 ? cm(heights[i])
+                                     : thousandthsCm(sheetRowSteps(package, page, heights[i])));
+                if (page >= 0) package.Heights.insert(package.Rows.back());
             }
             writeRows(table, package, first, end);
         });

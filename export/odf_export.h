@@ -105,6 +105,9 @@ private:
                            std::vector<double>& heights) const;
     // The cells starting at row b that leave their top line to the double lines above.
     void shareTops(Package& package, int b) const;
+    // A sheet's row of height (units) on page in thousandths of a centimetre, its edge as the
+    // reader stacks the page's rows where ours is.
+    long long sheetRowSteps(Package& package, int page, double height) const;
     void writeContent(Package& package);
     // The columns' widths in thousandths of a centimetre.
     std::vector<long long> columnWidths() const;

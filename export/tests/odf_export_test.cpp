@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <cerrno>
 #include <cmath>
@@ -1341,6 +1342,121 @@ TEST_F(OdfExports, ReadersPrintThinRowsAndAFullPageAsTallAsOurs) {
         EXPECT_NEAR(tops["row1"] - tops["upper"], 19 * 0.75, 1.0);
         // The text document keeps its room for the paragraph after the table.
         if (f == ods.get()) EXPECT_NEAR(tops[last] - tops["row1"], (kRows - 1) * h * 0.75, 1.5);
+    }
+}
+
+// Pages of a sheet filled down to the body's foot with rows of several heights, thin ones
+// among them, the second page after a break, a small black disc (a picture in the sheet) in
+// every ninth row: the reader stacks the rows in whole twips, each row's height rounded, and
+// every labelled row's top so summed stands within a third of a point of ours, down to the
+// foot of each page, whose rows stay within its body; in Calc's print each disc stands as far
+// below its page's first as ours. Each row rounded apart, and the page scaled to a room short
+// by every row's rounding, the rows at a full page's foot stood one to two points higher than
+// ours, a check box there out of its place.
+TEST_F(OdfExports, ASheetsRowsStandWhereOursDoDownAFullPage) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Paper {
+        const char* name;
+        double width, height; // mm
+        bool landscape;
+        std::array<double, 4> margins; // mm: left, right, top, bottom
+    };
+    const Paper papers[] = {{"A4 landscape", 297, 210, true, {20, 20, 12, 8}},
+                            {"A4", 210, 297, false, {10, 10, 10, 10}},
+                            {"letter", 215.9, 279.4, false, {6.35, 6.35, 12.7, 12.7}}};
+    const double pattern[] = {18, 16, 4.5, 1, 10, 19, 0.5, 12, 16};
+    constexpr double kUnitsPerMm = 96 / 25.4, kTolerance = 0.3; // points
+    // Ours in the file's centimetres, 37.82 units each, as points.
+    constexpr double kPoints = 72 / 2.54 / 37.82;
+    constexpr double kDiscLeft = 320, kDisc = 8;
+    const auto twips = [](long long thousandths) {
+        return std::llround(static_cast<double>(thousandths) * 1440 / 2540);
+    };
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        pages.clear();
+        const double body = (paper.height - paper.margins[2] - paper.margins[3]) * kUnitsPerMm;
+        std::map<std::string, double> ours; // each label's top on its page, units
+        std::vector<double> discs[2];       // each disc's top on its page, units
+        for (int p = 1; p <= 2; ++p) {
+            TpgwReportPage* page = NewPage(paper.width * kUnitsPerMm, paper.height * kUnitsPerMm,
+                                           paper.landscape, paper.margins);
+            double top = 0;
+            for (int n = 0; top < body; ++n) {
+                const double h = std::min(pattern[n % std::size(pattern)], body - top);
+                const std::string label = "p" + std::to_string(p) + "r" + std::to_string(n);
+                if (h >= 16) {
+                    Memo(page, 0, top, 300, h, label);
+                    ours[label] = top;
+                } else {
+                    Memo(page, 0, top, 300, h, "")->Frame()->SetTyp(FrameSide(ftBottom));
+                }
+                if (n % std::size(pattern) == 0 && h >= kDisc + 8) {
+                    TpgwShapeView* disc = Shape(page, skEllipse, clBlack);
+                    disc->SetBounds(kDiscLeft, top + 4, kDisc, kDisc);
+                    discs[p - 1].push_back(top + 4);
+                }
+                top += h;
+            }
+        }
+        const std::string content = Part(Package(*ods, "rows.ods"), "content.xml");
+        static const std::regex token(
+            R"re(<table:table-row table:style-name="ro([^"]+)"|>(p\d+r\d+)<)re");
+        std::map<std::string, long long> theirs; // twips from the page's top
+        std::vector<long long> totals{0};
+        long long rowTop = 0;
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), token);
+             it != std::sregex_iterator(); ++it) {
+            if ((*it)[2].matched) {
+                theirs[(*it)[2]] = rowTop;
+                continue;
+            }
+            const bool pageBreak = (*it)[1] == "_breaked";
+            if (pageBreak) totals.push_back(0);
+            rowTop = totals.back();
+            const std::string cm = pageBreak ? "0.001" : (*it)[1].str();
+            totals.back() += twips(std::llround(std::stod(cm) * 1000));
+        }
+        ASSERT_EQ(totals.size(), 2u) << content;
+        const long long bodyThousandths =
+            std::llround((paper.height - paper.margins[2] - paper.margins[3]) * 100);
+        for (const long long total : totals)
+            EXPECT_LE(total, twips(bodyThousandths - 3));
+        ASSERT_EQ(theirs.size(), ours.size());
+        for (const auto& [label, top] : ours)
+            EXPECT_NEAR(static_cast<double>(theirs[label]) / 20, top * kPoints, kTolerance)
+                << label;
+
+        // Calc prints a cell's text a hundredth of a millimetre higher for each row above it
+        // (it truncates each row's twips), its pictures where the twips put them.
+        if (!HaveTool("soffice") || !HaveTool("pdftoppm")) continue;
+        const std::string pdf = ReaderPdf(*ods, "rows");
+        ASSERT_FALSE(pdf.empty());
+        constexpr int kDpi = 288;
+        constexpr double kPixel = 72.0 / kDpi; // points
+        for (int p = 1; p <= 2; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            const Printed print = ReadPrint(pdf, dir / "rows", kDpi, p);
+            ASSERT_GT(print.Page.Width, 0);
+            // The discs' tops: where the ink starts in their strip, right of the labels.
+            const double units = kDpi / 96.0, left = paper.margins[0] * kUnitsPerMm * units;
+            const int from = static_cast<int>(left + (kDiscLeft - 6) * units);
+            const int to = static_cast<int>(left + (kDiscLeft + kDisc + 6) * units);
+            std::vector<double> printed;
+            bool inked = false;
+            for (int y = 0; y < print.Page.Height; ++y) {
+                double ink = 0;
+                for (int x = from; x < to; ++x)
+                    ink = std::max(ink, print.Page.At(x, y));
+                if (ink >= 0.5 && !inked) printed.push_back(y * kPixel);
+                inked = ink >= 0.5;
+            }
+            const std::vector<double>& want = discs[p - 1];
+            ASSERT_EQ(printed.size(), want.size());
+            for (std::size_t k = 1; k < want.size(); ++k)
+                EXPECT_NEAR(printed[k] - printed[0], (want[k] - want[0]) * kPoints, kTolerance)
+                    << "disc " << k << " at " << want[k];
+        }
     }
 }
 

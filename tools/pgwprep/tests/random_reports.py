@@ -183,16 +183,17 @@ KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012
 # mended: the X in a text box over the picture's cell), prints with a side short where its
 # frame is too thick to go to the X's cell. Calc printed such a box under the X a pen short of
 # ours, its right side half empty (34021: the ODF's picture holds the half of the pen past the
-# box and the frame about its edges, and Calc keeps every side but one right side on page 3,
-# left open). Chromium printed every page of 34008
-# scaled to 0.96: lines of the page-wide fixed memo (宋体 11 points, Latin words among
-# CJK) ran past the printed area, as Chromium set that face's Latin glyphs from its bitmaps half
-# a pixel wider each than our layout, and the browser shrank the whole document to fit (mended:
-# the HTML draws those runs closer by as much; 34008 passes in every reader).
+# box and the frame about its edges), and the box at the foot of page 3 two points high, the
+# sheet's rows, each rounded and the page scaled for that rounding, short of ours (mended: the
+# rows' edges in the reader's twips are ours; 34021 passes in every reader). Chromium printed
+# every page of 34008 scaled to 0.96: lines of the page-wide fixed memo (宋体 11 points, Latin
+# words among CJK) ran past the printed area, as Chromium set that face's Latin glyphs from its
+# bitmaps half a pixel wider each than our layout, and the browser shrank the whole document to
+# fit (mended: the HTML draws those runs closer by as much; 34008 passes in every reader).
 # A framed memo's dotted hairline bottom side, where ours lays a row's heavier rule over it, read
 # as lost in Writer and Calc, who draw the memo's own side alone, its dots below the ink floor at
 # a point a pixel (34001, the check mended: it passes in every reader).
-OPEN = [34021]
+OPEN = []
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
