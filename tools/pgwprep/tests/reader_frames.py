@@ -9,7 +9,8 @@
                  line cut at half its height fails), and no line is drawn through a word's
                  middle that ours does not draw (a strike); no word is set over another that
                  ours sets apart or draws in a picture (lines of rich text closer than their
-                 faces).
+                 faces). Where a picture lies (an overlay turned across the lines) a word's
+                 ink is read on the page drawn without its pictures.
   check_cjk_blanks
                  a run of blanks beside a CJK character keeps its width, measured between the
                  characters around it as PyMuPDF reads them.
@@ -37,6 +38,8 @@ class Ink:
         self.doc = fitz.open(pdf)
         self.scale = dpi / 72
         self.pages = {}
+        self.pictures = {}  # page -> the boxes of its pictures
+        self.unpictured = None  # the pages drawn without their pictures
 
     def finer(self):
         if not hasattr(self, "fine"):
@@ -62,6 +65,28 @@ class Ink:
         w, h, px = self.page(i)
         l, t, r, b = self.clip(w, h, box)
         return [[DARK[v] for v in px[y * w + l:y * w + r]] for y in range(t, b)]
+
+    def text_rows(self, i, box):
+        """rows(), but where a picture lies, read on the page drawn without its pictures: an
+        overlay turned across the lines is no ink of the words under or over it, and a reader
+        sets those words elsewhere along their line."""
+        if i not in self.pictures:
+            self.pictures[i] = [fitz.Rect(p["bbox"]) for p in self.doc[i].get_image_info()]
+        w, h = self.page(i)[:2]
+        l, t, r, b = self.clip(w, h, box)
+        if not any(max(l, pl) < min(r, pr) and max(t, pt) < min(b, pb)
+                   for pl, pt, pr, pb in (self.clip(w, h, p) for p in self.pictures[i])):
+            return self.rows(i, box)
+        if self.unpictured is None:
+            # A copy whose image objects draw nothing (ours writes opaque pictures inline; a
+            # word under one of those is lost in ours too).
+            self.unpictured = Ink(self.doc.name, self.scale * 72)
+            doc = self.unpictured.doc
+            for xref in range(1, doc.xref_length()):
+                if doc.xref_get_key(xref, "Subtype") == ("name", "/Image"):
+                    doc.update_object(xref, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>")
+                    doc.update_stream(xref, b" ")
+        return self.unpictured.rows(i, box)
 
     def clip(self, w, h, box):
         l, t, r, b = (int(round(v * self.scale)) for v in box)
@@ -320,7 +345,7 @@ def extent(ink, i, box):
     # dots along it): its top fifth and bottom tenth are left out, where a word draws little.
     h = box[3] - box[1]
     inner = (box[0], box[1] + h / 5, box[2], box[3] - h / 10)
-    rows = ink.rows(i, inner)
+    rows = ink.text_rows(i, inner)
     # A frame drawn in dots through the word's box (a memo's last line down to its bottom
     # side) is no line of dark pixels thin_rules finds: the page's strokes across it tell.
     first = ink.clip(*ink.page(i)[:2], inner)[1]

@@ -260,6 +260,41 @@ class Checks(unittest.TestCase):
                         ink, ours = ink.finer(), ours.finer()
                     self.assertEqual(rf.extent(ink, 0, box)[1], rf.extent(ours, 0, box)[1])
 
+    def test_height_beside_a_picture(self):
+        def line(shift=0.0, on_top=True, cut=False):
+            """Words of no ascender nor descender, a pale stroke across the first of them in a
+            picture at a fixed place (an overlay turned across the rows), drawn over the text or
+            under it; the line set shift points along (a reader's face of other advances), its
+            first word's lower half cut off (a cell too short)."""
+            stroke = fitz.Pixmap(fitz.csRGB, fitz.IRect(0, 0, 24, 30), True)
+            stroke.set_rect(stroke.irect, (255, 255, 255, 0))
+            for y in range(30):
+                for x in range(max(0, y * 2 // 3 - 5), min(24, y * 2 // 3 + 5)):
+                    stroke.set_pixel(x, y, (192, 192, 192, 255))
+
+            def draw(page):
+                if not on_top:
+                    page.insert_image(fitz.Rect(108, 112, 132, 142), pixmap=stroke)
+                page.insert_text((106 + shift, 130), "mower occurs", fontsize=14, fontname="cour")
+                if cut:
+                    page.draw_rect(fitz.Rect(100 + shift, 127, 150 + shift, 140), color=None,
+                                   fill=(1, 1, 1))
+                if on_top:
+                    page.insert_image(fitz.Rect(108, 112, 132, 142), pixmap=stroke)
+            return draw
+        cases = [  # ours, the reader's page, fails
+            (line(), line(40), False),
+            (line(on_top=False), line(40, on_top=False), False),
+            (line(), line(40, cut=True), True),
+            # The stroke's ink across a cut word no longer makes it whole.
+            (line(), line(cut=True), True),
+            (line(40), line(cut=True), True),
+        ]
+        for n, (ours, theirs, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                self.assertEqual(self.run_halves(theirs, ours), ["readers halves"] if fails
+                                 else [])
+
     def test_overlap(self):
         def lines(gap, picture=False):
             def draw(page):
