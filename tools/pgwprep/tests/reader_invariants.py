@@ -630,7 +630,7 @@ def squeeze_of(fmt, page, pages, top):
     return None
 
 
-def placed(box, anchors, nearest=3, page=(1.0, 1.0), squeeze=None):
+def placed(box, anchors, nearest=3, page=(1.0, 1.0), squeeze=None, row=()):
     """Where a reader may have put an object of ours at box (points): moved as the unique word
     nearest it moved, and moved by the median move of the few nearest (anchors: (our box, the
     reader's box)). One word the reader cut or set otherwise can take the first off the object's
@@ -641,24 +641,33 @@ def placed(box, anchors, nearest=3, page=(1.0, 1.0), squeeze=None):
     left too (scaled as the reader's page is to ours: page, width and height), moved down as the
     words were, and where it is on the page. On a page the reader lays shorter than ours
     (squeeze: squeeze_of), also where that puts it: words of a memo's lines beside it, spaced
-    the reader's own way, can move further than the rows. An object that is there stands at one
-    of them; a lost one at none."""
+    the reader's own way, can move further than the rows. And moved as the word of its own row
+    nearest it moved (row: as anchors, words of 2 letters too): a row of short words has no
+    anchor, and the nearest ones can lie rows away, each of which a reader may lay a few points
+    shorter. An object that is there stands at one of them; a lost one at none."""
     sx, sy = page
     own = (box[0] * sx, box[1] * sy, box[2] * sx, box[3] * sy)
     extra = []
     if squeeze:
         top, k = squeeze[0] * sy, squeeze[1]
         extra.append((own[0], top + (own[1] - top) * k, own[2], top + (own[3] - top) * k))
-    if not anchors:
-        return ([own] if own == tuple(box) else [tuple(box), own]) + extra
     cy = (box[1] + box[3]) / 2
-    near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
-                  0.2 * abs(ab[0][0] - box[0]))[:nearest]
+    takes = []  # the words whose median move is taken: the nearest anchor, the few nearest, and
+    # the row's word nearest
+    if anchors:
+        near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
+                      0.2 * abs(ab[0][0] - box[0]))[:nearest]
+        takes += [near[:1], near]
+    beside = [ab for ab in row if box[1] <= (ab[0][1] + ab[0][3]) / 2 <= box[3]]
+    if beside:
+        takes.append([min(beside, key=lambda ab: abs(ab[0][0] - box[0]))])
+    if not takes:
+        return ([own] if own == tuple(box) else [tuple(box), own]) + extra
     moves = []
     for edge in (1, 3):
-        for dx, dy in ((near[0][1][0] - near[0][0][0], near[0][1][edge] - near[0][0][edge]),
-                       (statistics.median(b[0] - a[0] for a, b in near),
-                        statistics.median(b[edge] - a[edge] for a, b in near))):
+        for few in takes:
+            dx = statistics.median(b[0] - a[0] for a, b in few)
+            dy = statistics.median(b[edge] - a[edge] for a, b in few)
             for move in ((dx, dy), (own[0] - box[0], dy)):
                 if move not in moves:
                     moves.append(move)
@@ -724,7 +733,8 @@ def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None, squeeze=None
         if want < 2 and only is None:
             continue
         got = max(area_sum(tdark, b, scale)
-                  for b in placed(box, anchors, page=page, squeeze=squeeze))
+                  for b in placed(box, anchors, page=page, squeeze=squeeze,
+                                  row=[(mine, yours) for _, mine, yours in words]))
         if got < MIN_SHAPE_INK * want:
             lost[k] = f"{got:.0f} of {want:.0f}"
     for k, (_, mine, yours) in enumerate(words):

@@ -308,6 +308,62 @@ class Matcher(unittest.TestCase):
         finally:
             ri.ppm_pages, ri.word_boxes = saved
 
+    def test_shape_found_as_the_short_words_of_its_row_moved(self):
+        # A row of 2-letter words alone: the unique words of 3 letters or more nearest a shape
+        # in it lie rows above, which Writer moved less than the row. A wide flat ring (its ink
+        # in its top and bottom sides), set higher and a little smaller as the row's word was,
+        # is found there; lost, drawn much smaller, or with the short word in another row, missed.
+        size, ring = (300, 200), (60, 120, 108, 147)
+        far = {w: (x, y, x + 40, y + 10) for w, x, y in
+               (("alpha", 20, 20), ("bravo", 70, 35), ("charlie", 120, 50))}
+        up = {w: (b[0], b[1] - 4, b[2], b[3] - 4) for w, b in far.items()}
+        in_row, above = (20, 123, 32, 135), (62, 70, 74, 82)
+
+        def moved(box):  # the reader's face: the word's top 15 points up, its foot 11
+            return (box[0] - 1, box[1] - 15, box[2] - 1, box[3] - 11)
+
+        def sides(box):
+            return [(box[0], box[1], box[2], box[1] + 2), (box[0], box[3] - 2, box[2], box[3])]
+
+        def drawn(dpi, boxes):
+            scale = dpi / 72
+            w, h = round(size[0] * scale), round(size[1] * scale)
+            dark = [[0.0] * w for _ in range(h)]
+            for box in boxes:
+                for y in range(int(box[1] * scale), int(box[3] * scale)):
+                    for x in range(int(box[0] * scale), int(box[2] * scale)):
+                        dark[y][x] = 0.6
+            return (w, h, dark, [[0.0] * w for _ in range(h)])
+
+        higher = (60, 107.5, 106, 130.5)  # 12.5 points up, 85 percent as tall
+        cases = [  # our short word's box, the reader's ring; the checks failing
+            (in_row, higher, []),
+            (in_row, None, ["readers shapes"]),
+            (in_row, (60, 107.5, 79, 130.5), ["readers shapes"]),  # 40 percent as wide
+            (above, higher, ["readers shapes"]),
+        ]
+        saved = ri.ppm_pages, ri.word_boxes
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                for name in ("list-pdf.pdf", "list-rtf.pdf"):
+                    open(os.path.join(folder, name), "wb").close()
+                for short, theirs, failing in cases:
+                    with self.subTest(short=short, theirs=theirs):
+                        pages = {"list-pdf.pdf": ({**far, "ab": short}, sides(ring)),
+                                 "list-rtf.pdf": ({**up, "ab": moved(short)},
+                                                  sides(theirs) if theirs else [])}
+
+                        def page(pdf, pages=pages):
+                            return pages[os.path.basename(pdf)]
+                        ri.word_boxes = lambda pdf: [{w: [b] for w, b in page(pdf)[0].items()}]
+                        ri.ppm_pages = lambda pdf, dpi=ri.DPI, n=None: [
+                            drawn(dpi, list(page(pdf)[0].values()) + page(pdf)[1])]
+                        result = er.Result(type("Case", (), {"name": "case"}))
+                        ri.check_ink(folder, result, [[("InkShape", ring)]], formats=("rtf",))
+                        self.assertEqual(result.failed.get("rtf", []), failing, result.lines)
+        finally:
+            ri.ppm_pages, ri.word_boxes = saved
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
