@@ -1346,9 +1346,17 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             const TpgwIEMObject* run =
                 place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
             // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
-            // text of the row below down by it, unseen as it is, and the rows stood as ours.
+            // text of the row below down by it, unseen as it is, and the rows stood as ours. But
+            // in its merge's last row, where it stands in the run of a merge without a bottom
+            // side, the run may end with it: Writer drew it under that merge, a line ours lacks.
+            // Only a single line is left out there, which moves nothing below: the edge below a
+            // double one is raised for the room Writer gives it (doubleLineBelow).
+            const bool runUnframed =
+                run && run != object &&
+                !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
             const bool ownBottom =
-                object->Style && (object->Style->FrameSides & FrameSide(ftBottom));
+                object->Style && (object->Style->FrameSides & FrameSide(ftBottom)) &&
+                !(runUnframed && first + rowSpan == r + 1 && !drawsDouble(object, ftBottom));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
             // Without the top side: Writer takes it for a line along this row's top and moves
             // the text of every cell starting in the row down by it, the rows of a subreport

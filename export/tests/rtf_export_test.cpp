@@ -2712,3 +2712,82 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
                 << "the left side of the memo right of the later one";
     }
 }
+
+// Writer takes a merge's bottom side from the last continuing cell at its place counted in cells
+// from the row's start: a memo framed below, merged over three rows, stood in its last row at
+// the place of an unframed memo merged over the two above, where the cells left of it had
+// joined, and Writer drew the framed memo's bottom under the unframed one as well.
+TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* name;
+        TpgwFrameTypes sides; // the framed memo's
+        TpgwFrameStyle style;
+        double width;
+    };
+    const Case cases[] = {
+        {"left and bottom, dashed", FrameSide(ftLeft) | FrameSide(ftBottom), fsDash, 2},
+        {"all round", ftAll, fsSolid, 1}};
+    constexpr double kRow = 24, kShortLeft = 50, kShortWidth = 60, kFramedLeft = 120,
+                     kFramedWidth = 120;
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        const std::string n = std::to_string(k);
+        // Gaps either side of the short memo: below it they join into one cell with it.
+        Memo(page, 0, 0, 40, 3 * kRow, "a");
+        Memo(page, kShortLeft, 0, kShortWidth, 2 * kRow, "SHORT" + n);
+        TpgwMemoView* framed = Memo(page, kFramedLeft, 0, kFramedWidth, 3 * kRow, "FRAMED" + n);
+        framed->Frame()->SetTyp(c.sides);
+        framed->Frame()->SetStyle(c.style);
+        framed->Frame()->SetWidth(c.width);
+        // Memos right of them cut the rows.
+        Memo(page, 250, 0, 50, kRow, "r");
+        Memo(page, 250, kRow, 50, 2 * kRow, "r");
+        TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
+        names += " case" + n + ".rtf";
+    }
+    const auto [status, log] = WriterPrints(dir, names);
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 144;
+    const auto px = [](double points) { return static_cast<int>(points * kDpi / 72); };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const std::string n = std::to_string(k);
+        const Printed print = ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
+        ASSERT_TRUE(print.Words.contains("SHORT" + n) && print.Words.contains("FRAMED" + n));
+        // The largest share of a row of pixels between y0 and y1 (points) inked from x0 to x1:
+        // a line's along it.
+        const auto line = [&](double x0, double x1, double y0, double y1) {
+            double most = 0;
+            for (int y = px(y0); y <= px(y1); ++y) {
+                int inked = 0;
+                for (int x = px(x0); x <= px(x1); ++x)
+                    inked += print.Page.At(x, y) >= 0.25;
+                most = std::max(most, static_cast<double>(inked) / (px(x1) - px(x0) + 1));
+            }
+            return most;
+        };
+        // Sides from the text's corner, 0.75 points a unit across, 14.5 twips a unit down on a
+        // page alone.
+        const auto foot = [&](const std::string& word, double units) {
+            const double top = print.Words.at(word)[1] * 72 / kDpi;
+            return top + units * 14.5 / 20;
+        };
+        const double left = print.Words.at("SHORT" + n)[0] * 72 / kDpi - 2;
+        const double shortFoot = foot("SHORT" + n, 2 * kRow);
+        EXPECT_LT(line(left + 4, left + kShortWidth * 0.75 - 4, shortFoot - 6, shortFoot + 6), 0.1)
+            << "a line under the unframed memo";
+        const double framedLeft = print.Words.at("FRAMED" + n)[0] * 72 / kDpi - 2;
+        const double framedFoot = foot("FRAMED" + n, 3 * kRow);
+        EXPECT_GT(line(framedLeft + 4, framedLeft + kFramedWidth * 0.75 - 4, framedFoot - 6,
+                       framedFoot + 6),
+                  0.5)
+            << "the framed memo's bottom";
+    }
+}
