@@ -725,29 +725,21 @@ TEST_F(CoveredShapes, RtfPrintsTheRightSideOfASmallRoundShapeAsItsLeft) {
     ASSERT_EQ(status, 0) << log;
     const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kFine);
     ASSERT_FALSE(ours.Words.empty());
-    for (const std::string stem : {"sides-emf", "sides-bmp"}) {
-        SCOPED_TRACE(stem);
-        const Printed print = ReadPrint(dir / (stem + ".pdf"), dir / stem, 96 * kFine);
-        ASSERT_GT(print.Page.Width, 0);
-        for (const Case& c : cases) {
-            const auto our = ours.Words.find(c.label);
-            ASSERT_NE(our, ours.Words.end()) << c.what;
-            const auto word = print.Words.find(c.label);
-            if (word == print.Words.end()) {
-                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-                continue;
-            }
+    const char* const formats[] = {"emf", "bmp"};
+    ForEachPrintedLabel(
+        dir, "sides", formats, 96 * kFine, ours, cases,
+        [&](const std::string&, const Printed& print, const Summed&, const Case& c,
+            const std::array<double, 4>& our, const std::array<double, 4>& word) {
             const double ox = c.left * kFine, oy = c.top * kFine;
-            const auto got = SideWidths(print.Page, word->second[0] + ox - our->second[0],
-                                        word->second[1] + oy - our->second[1], c.side * kFine);
+            const auto got = SideWidths(print.Page, word[0] + ox - our[0], word[1] + oy - our[1],
+                                        c.side * kFine);
             if (got[0] == 0) {
                 ADD_FAILURE() << c.label << " " << c.what << ": nothing printed";
-                continue;
+                return;
             }
             EXPECT_GE(got[1], 0.8 * got[0]) << c.label << " " << c.what << ": its right side "
                                             << got[1] << " pixels wide to its left " << got[0];
-        }
-    }
+        });
 }
 
 } // namespace

@@ -48,6 +48,13 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 
+// A test printing through Writer is skipped, or fails where the tools are required, without it.
+#define REQUIRE_WRITER_PRINTS()                                                                \
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm") ||             \
+        !HaveTool("pdfinfo"))                                                                  \
+    LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "   \
+                              "libreoffice-writer-nogui and poppler-utils"
+
 namespace {
 
 // Writer prints the named files of DIR (names a blank apart) as PDFs beside them: the tool's
@@ -58,6 +65,22 @@ std::pair<int, std::string> WriterPrints(const TempDir& dir, const std::string& 
                                   "--convert-to pdf " + names,
                               &status);
     return {status, log};
+}
+
+// Of a print read at dpi, the largest share of a line of pixels inked along a side, among the
+// lines across a band about it (points): the side runs from0..to0 (down the page where
+// vertical), the band across it from1..to1.
+double LineDrawn(const Darkness& page, int dpi, bool vertical, double from0, double to0,
+                 double from1, double to1) {
+    const auto px = [dpi](double points) { return static_cast<int>(points * dpi / 72); };
+    double most = 0;
+    for (int across = px(from1); across <= px(to1); ++across) {
+        int inked = 0;
+        for (int along = px(from0); along <= px(to0); ++along)
+            inked += (vertical ? page.At(across, along) : page.At(along, across)) >= 0.25;
+        most = std::max(most, static_cast<double>(inked) / (px(to0) - px(from0) + 1));
+    }
+    return most;
 }
 
 std::string Blankless(const std::string& text) {
@@ -468,9 +491,7 @@ TEST_F(RtfExports, ADoubleLineAlongARowsEdgeStandsAstrideIt) {
 // wide, of one and two lines) under a tall caption: in Writer's print each label and each line of
 // the memos has the ink of its like in a row without a frame.
 TEST_F(RtfExports, LibreOfficeKeepsEveryLineBesideADoubleTopFrameWhole) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         double width; // the frame's; 0 for none
         TpgwFrameStyle style;
@@ -516,9 +537,7 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineBesideADoubleTopFrameWhole) {
 // lost their foot, or all but a sliver. Labels of 8 to 12 points beside memos framed double and
 // solid, 1 to 4 wide: each label and line keeps the ink of its like beside an unframed memo.
 TEST_F(RtfExports, LibreOfficeKeepsRowsBesideAMemoFramedOnTopWhole) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         double width; // the frame's; 0 for none, the case the others are held to
         TpgwFrameStyle style;
@@ -579,9 +598,7 @@ TEST_F(RtfExports, LibreOfficeKeepsRowsBesideAMemoFramedOnTopWhole) {
 // and 3 lines framed double 1 to 4 wide, rows beside them of 8 to 12 points, each as tall as
 // ours needs: every line keeps the ink of its like beside an unframed memo.
 TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         double width; // the frame's; 0 for none, the case the others are held to
         int size;     // the face of the rows beside it, points
@@ -636,9 +653,7 @@ TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole)
 // units taller than their line, a label beside them: in Writer's print the heading (a word of
 // descenders) and the label keep the ink of their like in an unframed row.
 TEST_F(RtfExports, LibreOfficeKeepsAHeadingFramedDoubleAllRoundWhole) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         double width; // the frame's; 0 for none, the case the others are held to
         int size;     // points
@@ -1401,9 +1416,7 @@ for para in root.iter(q('text', 'p')):
 // Writer shows three pages, each starting with its own first row and ending with its last;
 // also when each page opens with a row that is not whole-width (a page number on the right).
 TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                        "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     const TempDir dir;
     for (const bool numbered : {false, true}) {
         pages.clear();
@@ -1440,9 +1453,7 @@ TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
 // at its default size the document's last one fell onto a blank page of its own below a small
 // paper's full last page. On several papers, with one page and with two.
 TEST_F(RtfExports, LibreOfficeAddsNoPageAfterAFullLastPage) {
-    if (!HaveTool("soffice") || !HaveTool("pdfinfo"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Paper {
         const char* name;
         double width, height, margin; // units; the margin in millimetres
@@ -1519,9 +1530,7 @@ void ExpectWriterPrintsEveryPage(const TempDir& dir,
 // room for either moved its last row's rest, or that paragraph, to a page of its own. Writer
 // shows as many pages as ours, each ending with its own last row.
 TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                        "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     constexpr double kUnitsPerMm = 96 / 25.4;
     struct Case {
         const char* name;
@@ -1584,9 +1593,7 @@ TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
 // row is too short to give up the room the frame's bottom lines take in Writer, and without
 // them every page keeps its rows and its memos' lines.
 TEST_F(RtfExports, LibreOfficeKeepsAPageWhoseShortLastRowEndsAFrame) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                        "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     constexpr double kUnitsPerMm = 96 / 25.4;
     struct Case {
         const char* name;
@@ -1632,9 +1639,7 @@ TEST_F(RtfExports, LibreOfficeKeepsAPageWhoseShortLastRowEndsAFrame) {
 // memo's text, Chinese beyond U+7FFF too, and the pictures as images; and the rich text of the
 // golden file with its fonts, colours and highlight. One test: soffice is slow to start.
 TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfimages"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                        "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     const TempDir dir;
     report->EngineOptions()->SetNewSilentMode(simSilent);
     ASSERT_TRUE(report->LoadFromFile(Testdata("export_fixture.pg3"), false))
@@ -1714,9 +1719,7 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
 // page: every line our layout made is a line in Writer (also where tagged text holds runs of
 // blanks, which Writer reads as wider ones when they are written together).
 TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBrokeThem) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         const char* text;
         const char* font;
@@ -1786,9 +1789,7 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
 // left out. Gaps of a fraction of a unit up to two, on papers of several widths: Writer shows
 // every amount, and no merged cell of the document is that narrow.
 TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Paper {
         const char* name;
         double width, height; // report units
@@ -1856,9 +1857,7 @@ TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
 // the rest. Faces, sizes, frames, Latin, Chinese and mixed lines, runs of blanks, one line or
 // several, on a portrait and a landscape page: each line is whole in Writer.
 TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         const char* text;
         const char* font;
@@ -1936,9 +1935,7 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
 // leading, inner and trailing blanks put it, though Writer reads blanks that follow one another
 // in the document as wider ones.
 TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksWhereTheyStand) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     const TempDir dir;
     std::string names;
     for (const int size : {9, 12}) {
@@ -1961,9 +1958,7 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksWhereTheyStand) {
 // word and after a word the cell drops. Faces and sizes: each marker word stands where its
 // blanks put it.
 TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Row {
         const char* rtf;
         int column; // of the marker, in characters from the first row's
@@ -2027,9 +2022,7 @@ TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksInRichTextWhereTheyStand) {
 // larger face than the view's each line below the one before, and a paragraph after an
 // indented one at the margin.
 TEST_F(RtfExports, LibreOfficeSetsRichParagraphsOnTheirOwnSettings) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Paragraph {
         const char* words;
         int halfPoints;
@@ -2089,9 +2082,7 @@ TEST_F(RtfExports, LibreOfficeSetsRichParagraphsOnTheirOwnSettings) {
 // it down; the exact row cut off the lines pushed down. Faces, sizes, widths, frames and every
 // page column, on a portrait and a landscape page: each of our lines is a line in Writer.
 TEST_F(RtfExports, LibreOfficeBreaksWrappedMemosWhereOurLayoutBrokeThem) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         const char* text;
         const char* font;
@@ -2173,9 +2164,7 @@ TEST_F(RtfExports, LibreOfficeBreaksWrappedMemosWhereOurLayoutBrokeThem) {
 // of Chinese/Latin pairs at 8 pt). Latin and mixed text, one paragraph or several, faces, sizes,
 // frames and widths, on a portrait and a landscape page: each memo is whole in Writer's print.
 TEST_F(RtfExports, LibreOfficeNeedsNoMoreLinesThanOurLayoutWrappedAMemoInto) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         const char* text;
         const char* font;
@@ -2264,9 +2253,7 @@ TEST_F(RtfExports, LibreOfficeNeedsNoMoreLinesThanOurLayoutWrappedAMemoInto) {
 // the page's table, and lines fitted to their cell lost the last word. Frames of every style,
 // width and side, faces, widths and papers: each memo line below the title is whole in Writer.
 TEST_F(RtfExports, LibreOfficeKeepsEveryCellsRoomUnderAWideFramedTitle) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Title {
         TpgwFrameStyle style;
         double width; // pixels
@@ -2346,9 +2333,7 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryCellsRoomUnderAWideFramedTitle) {
 // closing dashes). Its face shrinks to the part, so the whole line prints; faces, sizes, the
 // gap between the columns and the paper vary.
 TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         double width, height; // the paper, units
         const char* face;
@@ -2389,9 +2374,7 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
 // as their first row, the lines below it lost. Papers, faces, sizes and the columns' widths
 // vary; the word that ends each memo keeps its ink in Writer's print.
 TEST_F(RtfExports, LibreOfficeKeepsEveryLineOfMemosBesideColumnsOfRows) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         double width, height; // the paper, units
         const char* face;
@@ -2484,9 +2467,7 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineOfMemosBesideColumnsOfRows) {
 // double and dashed frames 0.5 to 2 wide: Writer draws each of the memo's sides where ours does,
 // and those of a framed merged memo beside it.
 TEST_F(RtfExports, LibreOfficeDrawsEverySideOfAMemoMergedOverRows) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     enum Left { Same, Fewer, LastFewer, More };
     struct Case {
         int rows;
@@ -2614,9 +2595,7 @@ TEST_F(RtfExports, LibreOfficeDrawsEverySideOfAMemoMergedOverRows) {
 // sides where it is framed only. Moving the later merge's edges apart instead broke the merges
 // beside it, whose cells Writer joins across the rows by their left edges.
 TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         const char* name;
         TpgwFrameTypes sides; // the upper memo's
@@ -2663,7 +2642,6 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
     const auto [status, log] = WriterPrints(dir, names);
     ASSERT_EQ(status, 0) << log;
     constexpr int kDpi = 144;
-    const auto px = [](double points) { return static_cast<int>(points * kDpi / 72); };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.name);
@@ -2671,17 +2649,9 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
         const Printed print =
             ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
         ASSERT_TRUE(print.Words.contains("UPPER" + n) && print.Words.contains("LATER" + n));
-        // The largest share of a column of pixels between x0 and x1 (points) inked from y0 to
-        // y1: a line's along it.
+        // A line down from y0 to y1 between x0 and x1 (points): its share drawn.
         const auto line = [&](double x0, double x1, double y0, double y1) {
-            double most = 0;
-            for (int x = px(x0); x <= px(x1); ++x) {
-                int inked = 0;
-                for (int y = px(y0); y <= px(y1); ++y)
-                    inked += print.Page.At(x, y) >= 0.25;
-                most = std::max(most, static_cast<double>(inked) / (px(y1) - px(y0) + 1));
-            }
-            return most;
+            return LineDrawn(print.Page, kDpi, true, y0, y1, x0, x1);
         };
         // Sides from the text's corner: a point or two of gap left of it, 0.75 points a unit.
         const auto [ux, uy, ux1, uy1] = print.Words.at("UPPER" + n);
@@ -2718,9 +2688,7 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
 // the place of an unframed memo merged over the two above, where the cells left of it had
 // joined, and Writer drew the framed memo's bottom under the unframed one as well.
 TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
-    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
-                                  "libreoffice-writer-nogui and poppler-utils";
+    REQUIRE_WRITER_PRINTS();
     struct Case {
         const char* name;
         TpgwFrameTypes sides; // the framed memo's
@@ -2755,23 +2723,14 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     const auto [status, log] = WriterPrints(dir, names);
     ASSERT_EQ(status, 0) << log;
     constexpr int kDpi = 144;
-    const auto px = [](double points) { return static_cast<int>(points * kDpi / 72); };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].name);
         const std::string n = std::to_string(k);
         const Printed print = ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
         ASSERT_TRUE(print.Words.contains("SHORT" + n) && print.Words.contains("FRAMED" + n));
-        // The largest share of a row of pixels between y0 and y1 (points) inked from x0 to x1:
-        // a line's along it.
+        // A line across from x0 to x1 between y0 and y1 (points): its share drawn.
         const auto line = [&](double x0, double x1, double y0, double y1) {
-            double most = 0;
-            for (int y = px(y0); y <= px(y1); ++y) {
-                int inked = 0;
-                for (int x = px(x0); x <= px(x1); ++x)
-                    inked += print.Page.At(x, y) >= 0.25;
-                most = std::max(most, static_cast<double>(inked) / (px(x1) - px(x0) + 1));
-            }
-            return most;
+            return LineDrawn(print.Page, kDpi, false, x0, x1, y0, y1);
         };
         // Sides from the text's corner, 0.75 points a unit across, 14.5 twips a unit down on a
         // page alone.

@@ -12,6 +12,18 @@ import export_readers as er  # noqa: E402
 import reader_invariants as ri  # noqa: E402
 
 
+def drawn(size, dpi, boxes):
+    """A page of size (points) as ppm_pages reads it at dpi, the boxes grey, nothing red."""
+    scale = dpi / 72
+    w, h = round(size[0] * scale), round(size[1] * scale)
+    dark = [[0.0] * w for _ in range(h)]
+    for box in boxes:
+        for y in range(int(box[1] * scale), int(box[3] * scale)):
+            for x in range(int(box[0] * scale), int(box[2] * scale)):
+                dark[y][x] = 0.6
+    return (w, h, dark, [[0.0] * w for _ in range(h)])
+
+
 class Matcher(unittest.TestCase):
     def test_lines_on_a_page(self):
         ours = "超声号  姓名     检查所见               费用\n" \
@@ -202,16 +214,6 @@ class Matcher(unittest.TestCase):
         narrower = {w: (b[0] - 10 * (k + 1), b[1], b[2] - 10 * (k + 1), b[3])
                     for k, (w, b) in enumerate(line.items())}
 
-        def drawn(dpi, size, boxes):
-            scale = dpi / 72
-            w, h = round(size[0] * scale), round(size[1] * scale)
-            dark = [[0.0] * w for _ in range(h)]
-            for box in boxes:
-                for y in range(int(box[1] * scale), int(box[3] * scale)):
-                    for x in range(int(box[0] * scale), int(box[2] * scale)):
-                        dark[y][x] = 0.6
-            return (w, h, dark, [[0.0] * w for _ in range(h)])
-
         def grown(box, k):
             return tuple(v * k for v in box)
 
@@ -239,7 +241,7 @@ class Matcher(unittest.TestCase):
                             return ours if pdf.endswith("list-pdf.pdf") else theirs
                         ri.word_boxes = lambda pdf: [{w: [b] for w, b in page(pdf)[1].items()}]
                         ri.ppm_pages = lambda pdf, dpi=ri.DPI, n=None: [drawn(
-                            dpi, page(pdf)[0], list(page(pdf)[1].values()) +
+                            page(pdf)[0], dpi, list(page(pdf)[1].values()) +
                             ([page(pdf)[2]] if page(pdf)[2] else []))]
                         result = er.Result(type("Case", (), {"name": "case"}))
                         ri.check_ink(folder, result, [[("HeaderPicture", picture)]],
@@ -264,16 +266,6 @@ class Matcher(unittest.TestCase):
         closer = {w: shorter(b, 0.9) for w, b in lines.items()}
         squeezed = shorter(picture, er.RTF_LAST_PAGE)
 
-        def drawn(dpi, boxes):
-            scale = dpi / 72
-            w, h = round(size[0] * scale), round(size[1] * scale)
-            dark = [[0.0] * w for _ in range(h)]
-            for box in boxes:
-                for y in range(int(box[1] * scale), int(box[3] * scale)):
-                    for x in range(int(box[0] * scale), int(box[2] * scale)):
-                        dark[y][x] = 0.6
-            return (w, h, dark, [[0.0] * w for _ in range(h)])
-
         ours = (lines, picture)
         cases = [  # format, pages, the reader's picture, the checks failing
             ("rtf", 1, squeezed, []),
@@ -295,8 +287,9 @@ class Matcher(unittest.TestCase):
 
                         def inked(pdf, dpi=ri.DPI, n=None, pages=pages):
                             words, shape = page(pdf)
-                            laid = [drawn(dpi, list(words.values()) + ([shape] if shape else []))]
-                            laid += [drawn(dpi, [])] * (pages - 1)
+                            laid = [drawn(size, dpi,
+                                          list(words.values()) + ([shape] if shape else []))]
+                            laid += [drawn(size, dpi, [])] * (pages - 1)
                             return laid if n is None else [laid[n - 1]]
                         ri.word_boxes = lambda pdf, pages=pages: (
                             [{w: [b] for w, b in page(pdf)[0].items()}] + [{}] * (pages - 1))
@@ -325,16 +318,6 @@ class Matcher(unittest.TestCase):
         def sides(box):
             return [(box[0], box[1], box[2], box[1] + 2), (box[0], box[3] - 2, box[2], box[3])]
 
-        def drawn(dpi, boxes):
-            scale = dpi / 72
-            w, h = round(size[0] * scale), round(size[1] * scale)
-            dark = [[0.0] * w for _ in range(h)]
-            for box in boxes:
-                for y in range(int(box[1] * scale), int(box[3] * scale)):
-                    for x in range(int(box[0] * scale), int(box[2] * scale)):
-                        dark[y][x] = 0.6
-            return (w, h, dark, [[0.0] * w for _ in range(h)])
-
         higher = (60, 107.5, 106, 130.5)  # 12.5 points up, 85 percent as tall
         cases = [  # our short word's box, the reader's ring; the checks failing
             (in_row, higher, []),
@@ -357,7 +340,7 @@ class Matcher(unittest.TestCase):
                             return pages[os.path.basename(pdf)]
                         ri.word_boxes = lambda pdf: [{w: [b] for w, b in page(pdf)[0].items()}]
                         ri.ppm_pages = lambda pdf, dpi=ri.DPI, n=None: [
-                            drawn(dpi, list(page(pdf)[0].values()) + page(pdf)[1])]
+                            drawn(size, dpi, list(page(pdf)[0].values()) + page(pdf)[1])]
                         result = er.Result(type("Case", (), {"name": "case"}))
                         ri.check_ink(folder, result, [[("InkShape", ring)]], formats=("rtf",))
                         self.assertEqual(result.failed.get("rtf", []), failing, result.lines)
