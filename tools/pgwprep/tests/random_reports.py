@@ -304,6 +304,47 @@ SUMMARY_LINES = [
 ]
 
 
+def shown_wide(text, amounts):
+    """A captioned line's text with each value as wide as it can print: a sum as wide as the
+    amounts' positive or negative total, counts and rates of three digits, today's date."""
+    most = max(f"{sum(a for a in amounts if a > 0):,.2f}",
+               f"{sum(a for a in amounts if a < 0):,.2f}", key=len)
+
+    def value(m):
+        expr = m.group(1)
+        if expr == 'Main."grp"':
+            return max(GROUPS, key=lambda g: er.text_width(g, 10))
+        if expr.startswith("Date"):
+            return "2026-12-17"
+        if expr.startswith("SUM("):
+            return most
+        return "999.9"
+    return re.sub(r"\[([^\]]*)\]", value, text)
+
+
+def wrapped_lines(text, width, pt):
+    """The lines a memo `width` units wide wraps `text` into, counted generously: words break
+    at blanks and between CJK characters; a word mixing Latin and CJK punctuation holds
+    together, and one wider than the memo is cut where it runs out."""
+    lines, used = 1, 0.0
+    for blank, word in re.findall(r"( *)([^ ]+)", text):
+        parts = list(word) if all(ord(ch) > 0x2e80 for ch in word) else [word]
+        for k, part in enumerate(parts):
+            gap = er.text_width(blank, pt) if k == 0 and used else 0.0
+            wide = er.text_width(part, pt)
+            if used and used + gap + wide > width:
+                lines, used, gap = lines + 1, 0.0, 0.0
+            if wide <= width - used:
+                used += gap + wide
+                continue
+            for ch in part:
+                step = er.text_width(ch, pt)
+                if used and used + step > width:
+                    lines, used = lines + 1, 0.0
+                used += step
+    return lines
+
+
 class Never:
     """The stream of the later features for the earlier draws: none is drawn."""
 
@@ -618,7 +659,7 @@ class Report:
                               '[SUM(<Main."amt">,MasterData1)]', er.MONEY_FORMAT,
                               align="haRight"))
             if self.captions.random() < 0.6:
-                lines = self.captioned_lines([GROUP_LINE])
+                lines = self.captioned_lines([GROUP_LINE], self.band_w)
                 body += text_memo("GroupCaptioned", 0, h, self.band_w, lines, self.face, self.pt,
                                   GROUP_LINE, er.GROUPED_FORMAT + (
                                       frame(self.captions) if self.captions.random() < 0.3
@@ -1110,8 +1151,8 @@ class Report:
             # Formatted values with captions around them, one memo each.
             g = self.captions
             for k, text in enumerate(g.sample(SUMMARY_LINES, g.randint(2, len(SUMMARY_LINES)))):
-                lh = self.captioned_lines([text])
                 w = bw if g.random() < 0.5 else max(120, bw / 2)
+                lh = self.captioned_lines([text], w)
                 body += text_memo(f"SummaryCaptioned{k + 1}", 0 if w == bw else g.choice(
                     [0, bw - w]), h + 2, w, lh, self.face, self.pt, text, er.GROUPED_FORMAT,
                     align=g.choice([None, "haRight", "haCenter"]))
@@ -1233,10 +1274,13 @@ class Report:
         self.features.append("captions " + ", ".join(seen))
         return out, h
 
-    def captioned_lines(self, texts):
+    def captioned_lines(self, texts, width):
         """The height of a memo holding a captioned line: two lines' room, as a narrow band
-        wraps the longest."""
-        return 2 * (er.px(self.pt) + 2) + 4
+        wraps the longest, or as many as the widest values it may show need."""
+        amounts = [row[4] for row in self.main_rows]
+        lines = max(wrapped_lines(shown_wide(text, amounts), width - 4, self.pt)
+                    for text in texts)
+        return max(2, lines) * (er.px(self.pt) + 2) + 4
 
     def write(self, folder, bands):
         paper, w_mm, h_mm, landscape, code, margins = self.paper

@@ -422,6 +422,68 @@ class Charts(unittest.TestCase):
                     self.assertLessEqual(float(height) + 90, report.page_h)
 
 
+class CaptionedLines(unittest.TestCase):
+    """A memo of captions and values is given room for every line its widest values wrap into:
+    printed, no line of it falls past the memo's foot."""
+
+    def test_every_line_prints_in_the_room_given(self):
+        pgwprep = os.environ.get("PGWPREP")
+        if not pgwprep or not os.path.exists(pgwprep):
+            self.skipTest("PGWPREP names no pgwprep binary")
+        amounts = [4999.99] * 160 + [-500.0] * 3
+        texts = [rr.shown_wide(t, amounts) for t in rr.SUMMARY_LINES + [rr.GROUP_LINE]]
+        widths = [120, 124.5, 150, 190, 249, 330, 500]
+        pages, memos = [], {}
+        for face in rr.FACES:
+            for pt in (8, 9, 10, 11, 12):
+                sizer = type("Sized", (), {"pt": pt, "main_rows": [(0,) * 4 + (a,)
+                                                                    for a in amounts]})()
+                for width in widths:
+                    n = len(pages) + 1
+                    top, body = 0, ""
+                    for k, text in enumerate(texts):
+                        height = rr.Report.captioned_lines(sizer, [text], width)
+                        name = f"M{n}x{k}"
+                        memos[name] = (face, pt, width, text)
+                        body += rr.text_memo(name, 0, top, width, height, face, pt, text)
+                        top += height + 4
+                    pages.append(f'<TpgwReportPage Name="Page{n}" PaperWidth="210" '
+                                 'PaperHeight="297" PaperSize="9" LeftMargin="10" '
+                                 'RightMargin="10" TopMargin="10" BottomMargin="10">'
+                                 f'<TpgwReportTitle Name="Title{n}" Left="0" Top="18.9" '
+                                 f'Width="718" Height="{top}">{body}</TpgwReportTitle>'
+                                 '</TpgwReportPage>')
+        with tempfile.TemporaryDirectory() as folder:
+            template = os.path.join(folder, "list.pg3")
+            with open(template, "w", encoding="utf-8") as f:
+                f.write('<?xml version="1.0" encoding="utf-8"?>\n<TpgwReport '
+                        'ScriptLanguage="PascalScript"><TpgwDataPage Name="Data"/>' +
+                        "".join(pages) + "</TpgwReport>\n")
+            pdf, pp3 = os.path.join(folder, "list.pdf"), os.path.join(folder, "list.pp3")
+            run = er.run([pgwprep, template, "--out", pp3, "--export", "pdf", pdf],
+                         timeout=300)
+            self.assertEqual(run.returncode, 0, run.stderr[-600:])
+            import fitz  # noqa: E402 (only this test reads the PDF itself)
+            with fitz.open(pdf) as doc:
+                chars = [[(c["c"], c["bbox"]) for b in page.get_text("rawdict")["blocks"]
+                          for line in b.get("lines", []) for span in line["spans"]
+                          for c in span["chars"]] for page in doc]
+            prepared = rr.prepared_pages(pp3, template)
+        self.assertEqual(len(prepared), len(pages))
+        x0 = y0 = 10 * rr.MM_PT
+        slack = 2 / rr.PT  # as the own text check: a line's last glyph may just pass the edge
+        for page, drawn in zip(prepared, chars):
+            for _, objects, _ in page:
+                for o in objects:
+                    inside = "".join(c for c, (l, t, r, b) in drawn
+                                     if o.left - slack <= ((l + r) / 2 - x0) / rr.PT
+                                     <= o.right + slack and
+                                     o.top - slack <= ((t + b) / 2 - y0) / rr.PT
+                                     <= o.bottom + slack)
+                    with self.subTest(memo=memos[o.name]):
+                        self.assertEqual(sorted(rr.flat(inside)), sorted(rr.flat(o.text)))
+
+
 class ReadersInWorkers(unittest.TestCase):
     """The readers' checks run a format apart in workers and merged say what one run over every
     format says, down to the check that raised and the lines before it."""
