@@ -309,6 +309,17 @@ def check_readers(folder, result, formats=READERS):
     ours, ours_raw = pages_of(ours_pdf), pages_of(ours_pdf, "-raw")
     ours_count = read_once(ours_pdf, er.pdf_pages)
     heads = cut_numbers(folder)
+    rejoined_pages = {}
+
+    def joined(pages=ours_raw):
+        # Our pages with the words a line wraps inside whole again, as a reader laying the
+        # text out anew, or a cell, holds them: read only where numbers differ.
+        key = id(pages)
+        if key not in rejoined_pages:
+            if "source" not in rejoined_pages:
+                rejoined_pages["source"] = source_text(folder)
+            rejoined_pages[key] = [rejoined(p, rejoined_pages["source"]) for p in pages]
+        return rejoined_pages[key]
     for fmt in formats:
         if fmt == "csv":
             check_csv(folder, result, ours_raw, ours, heads)
@@ -343,17 +354,27 @@ def check_readers(folder, result, formats=READERS):
         if xml:
             # The numbers of the cells: Calc's printout cuts them at its pages' edges and adds
             # its own page header and footer.
-            want = numbers("".join(ours_raw))
             have = (theirs[-1].numbers_either if os.path.exists(grid) else
                     sum((p.numbers_either for p in theirs), Counter()))
-            wrong = [("", cut_kept(want - have, have - want, heads)[0], Counter())]
+
+            def xml_wrong(raws):
+                want = numbers("".join(raws))
+                return [("", cut_kept(want - have, have - want, heads)[0], Counter())]
+            wrong = xml_wrong(ours_raw)
+            if wrong[0][1]:
+                wrong = xml_wrong(joined())
         else:
             none = Page("", "")
-            wrong = [(f"page {i + 1}: ", numbers(raw) | numbers(layout), numbers(raw),
-                      theirs[i] if i < len(theirs) else none)
+
+            def page_wrong(i, raw, layout):
+                page = theirs[i] if i < len(theirs) else none
+                either, mine = numbers(raw) | numbers(layout), numbers(raw)
+                return (f"page {i + 1}: ",
+                        *cut_kept(mine - page.numbers_either, page.numbers - either, heads))
+            wrong = [page_wrong(i, raw, layout)
                      for i, (raw, layout) in enumerate(zip(ours_raw, ours))]
-            wrong = [(where, *cut_kept(mine - page.numbers_either, page.numbers - either, heads))
-                     for where, either, mine, page in wrong]
+            wrong = [page_wrong(i, joined()[i], joined(ours)[i]) if less or more else found
+                     for i, found in enumerate(wrong) for _, less, more in [found]]
         wrong = [f"{where}missing {' '.join(sorted(less.elements())[:6])} "
                  f"extra {' '.join(sorted(more.elements())[:6])}"
                  for where, less, more in wrong if less or more]
@@ -767,7 +788,9 @@ def holds_word(text, word):
 
 
 def source_text(folder):
-    """The report's texts as its data and template hold them."""
+    """The report's texts as its data and template hold them, and its objects' texts as the
+    prepared report holds them before they are laid out (values made as it printed: a
+    date, a sum)."""
     parts = []
     db = os.path.join(folder, "exams.db")
     if os.path.exists(db):
@@ -781,6 +804,11 @@ def source_text(folder):
     for name in os.listdir(folder):
         if name.endswith(".pg3"):
             parts.append(html.unescape(decoded(os.path.join(folder, name))))
+        elif name.endswith(".pp3"):
+            # Its texts are UTF-8, some other attributes in the stored format's code page.
+            with open(os.path.join(folder, name), "rb") as f:
+                prepared = f.read().decode("utf-8", errors="replace")
+            parts += [html.unescape(value) for value in re.findall(r'\su="([^"]*)"', prepared)]
     return unicodedata.normalize("NFKC", "\n".join(parts))
 
 
@@ -808,6 +836,20 @@ def wrapped_words(raw, source):
             for piece in pieces:
                 whole.setdefault(piece, set()).add(joined)
     return whole
+
+
+def rejoined(text, source):
+    """TEXT with each word a line wraps inside (see wrapped_words) on one line again."""
+    whole = wrapped_words(text, source)
+    out, last = [], None
+    for line in text.splitlines():
+        words = unicodedata.normalize("NFKC", line).split()
+        if out and words and last and whole.get(last, set()) & whole.get(words[0], set()):
+            out[-1] += line.strip()
+        else:
+            out.append(line)
+        last = words[-1] if words else None
+    return "\n".join(out)
 
 
 def check_csv(folder, result, ours, ours_layout, heads=None):

@@ -5,6 +5,7 @@ glued text fails."""
 import os
 import sys
 import tempfile
+import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -400,6 +401,23 @@ class Matcher(unittest.TestCase):
             self.assertIn("bokosazo远lulokino", whole.get(piece, ()), piece)
         self.assertTrue(ri.holds_word(source, "bokosazo远lulokino"))
         self.assertNotIn("misizu", whole)
+
+    def test_values_wrapped_inside_as_printed(self):
+        # A date made as the report printed, wider than its memo, wraps inside its digits in
+        # ours; the prepared report holds it whole, as the cells do. Two words a lost blank
+        # joined in the reader are no wrap.
+        ours = "报告日期\nDate：2026-12-1\n7 止\n合计 Total：￥12\n34.50 元整"
+        # Its texts are UTF-8, a face's name in the stored format's code page.
+        pp3 = ('<font n="'.encode() + "宋体".encode("gbk") + '"/><m9 u="报告日期 Date：2026-12-17 止"/>'
+               '<m9 u="合计 Total：￥12 34.50 元整"/>'.encode())
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "list.pp3"), "wb") as f:
+                f.write(pp3)
+            source = ri.source_text(folder)
+        joined = ri.rejoined(ours, source)
+        self.assertEqual(ri.numbers(joined), ri.numbers("2026-12-17 12 34.50"))
+        self.assertIn("Date:2026-12-17 止", unicodedata.normalize("NFKC", joined))
+        self.assertEqual(ri.rejoined(ours, ""), ours)
 
 
 if __name__ == "__main__":
