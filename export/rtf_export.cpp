@@ -1273,7 +1273,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // rows below had fewer or more cells left of a memo, the run went through another merge's
     // cells and the memo printed open below. A continuing cell carries the bottom of the
     // merge whose run it is in, unless its own merge has a bottom side.
-    std::vector<const TpgwIEMObject*> bottomFor;
+    std::vector<PassOutput::RunOwner> bottomFor;
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
     const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
@@ -1291,7 +1291,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             if (part->Counter == -1) {
                 row.Definition += cellDefinition(*fill_, 1, static_cast<int>(right));
                 row.Cells += textCell(*fill_, static_cast<int>(h));
-                bottomFor.push_back(nullptr);
+                bottomFor.emplace_back();
                 part->Counter = r + 1;
                 cellLeft = right;
             }
@@ -1316,7 +1316,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));
             definition += cellDefinition(*object, 1, static_cast<int>(right), inner);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(nullptr);
+            bottomFor.emplace_back();
             object->Counter = r + 1;
             cellLeft = right;
         } else if (object->Counter == -1) {
@@ -1335,7 +1335,10 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
             else
                 row.Cells += pictureCell(*object, {}, first == r ? std::min(singleTop, h) : 0);
-            bottomFor.push_back(split || rowSpan == 1 ? nullptr : object);
+            if (split || rowSpan == 1)
+                bottomFor.emplace_back();
+            else
+                bottomFor.push_back({object, first + rowSpan - 1});
             object->Counter = r + 1;
             if (!split && rowSpan > 1 && object->Style)
                 pass.MergeSides[{cellLeft, right}] |=
@@ -1343,20 +1346,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             cellLeft = right;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
             const std::size_t place = bottomFor.size();
-            const TpgwIEMObject* run =
-                place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
+            const PassOutput::RunOwner owner =
+                place < pass.BottomFor.size() ? pass.BottomFor[place] : PassOutput::RunOwner{};
+            const TpgwIEMObject* run = owner.Merge;
             // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
             // text of the row below down by it, unseen as it is, and the rows stood as ours. But
-            // in its merge's last row, where it stands in the run of a merge without a bottom
-            // side, the run may end with it: Writer drew it under that merge, a line ours lacks.
-            // Only a single line is left out there, which moves nothing below: the edge below a
-            // double one is raised for the room Writer gives it (doubleLineBelow).
+            // where it stands in the run of a merge without a bottom side, in the last row of
+            // either, the run may end with it: Writer drew it under that merge, a line ours
+            // lacks. Only a single line is left out there, which moves nothing below: the edge
+            // below a double one is raised for the room Writer gives it (doubleLineBelow).
             const bool runUnframed =
                 run && run != object &&
                 !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
             const bool ownBottom =
                 object->Style && (object->Style->FrameSides & FrameSide(ftBottom)) &&
-                !(runUnframed && first + rowSpan == r + 1 && !drawsDouble(object, ftBottom));
+                !(runUnframed && (first + rowSpan == r + 1 || owner.LastRow == r) &&
+                  !drawsDouble(object, ftBottom));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
             // Without the top side: Writer takes it for a line along this row's top and moves
             // the text of every cell starting in the row down by it, the rows of a subreport
@@ -1365,7 +1370,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                           unlinedSides(pass, *object, cellLeft, right) + "\\cltxlrtb\\cellx" +
                           num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(run);
+            bottomFor.push_back(owner);
             object->Counter = r + 1;
             cellLeft = right;
         }

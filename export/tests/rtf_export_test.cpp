@@ -2684,9 +2684,10 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
 }
 
 // Writer takes a merge's bottom side from the last continuing cell at its place counted in cells
-// from the row's start: a memo framed below, merged over three rows, stood in its last row at
-// the place of an unframed memo merged over the two above, where the cells left of it had
-// joined, and Writer drew the framed memo's bottom under the unframed one as well.
+// from the row's start: where the cells left of them had joined, a memo framed below, merged
+// over three rows, stood at the place of an unframed memo merged over the two above, in its own
+// last row or in the unframed one's, and Writer drew the framed memo's bottom under the unframed
+// one as well.
 TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     REQUIRE_WRITER_PRINTS();
     struct Case {
@@ -2694,10 +2695,16 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
         TpgwFrameTypes sides; // the framed memo's
         TpgwFrameStyle style;
         double width;
+        // The cells left of the unframed memo join in its last row, the framed one's run on:
+        // else they join below it, in the framed memo's last row.
+        bool joinInShortsLastRow = false;
     };
+    const TpgwFrameTypes topAndBottom = FrameSide(ftTop) | FrameSide(ftBottom);
     const Case cases[] = {
         {"left and bottom, dashed", FrameSide(ftLeft) | FrameSide(ftBottom), fsDash, 2},
-        {"all round", ftAll, fsSolid, 1}};
+        {"all round", ftAll, fsSolid, 1},
+        {"top and bottom dash-dot, the unframed memo's last row", topAndBottom, fsDashDot, 1, true},
+        {"all round, the unframed memo's last row", ftAll, fsSolid, 2, true}};
     constexpr double kRow = 24, kShortLeft = 50, kShortWidth = 60, kFramedLeft = 120,
                      kFramedWidth = 120;
     const TempDir dir;
@@ -2707,16 +2714,24 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
         pages.clear();
         TpgwReportPage* page = NewPage();
         const std::string n = std::to_string(k);
-        // Gaps either side of the short memo: below it they join into one cell with it.
-        Memo(page, 0, 0, 40, 3 * kRow, "a");
+        if (c.joinInShortsLastRow) {
+            // Three cells left of the short memo in its first row, one in its second.
+            Memo(page, 0, 0, 20, kRow, "a");
+            Memo(page, 30, 0, kShortLeft - 30, kRow, "b");
+        } else {
+            // Gaps either side of the short memo: below it they join into one cell with it.
+            Memo(page, 0, 0, 40, 3 * kRow, "a");
+        }
         Memo(page, kShortLeft, 0, kShortWidth, 2 * kRow, "SHORT" + n);
         TpgwMemoView* framed = Memo(page, kFramedLeft, 0, kFramedWidth, 3 * kRow, "FRAMED" + n);
         framed->Frame()->SetTyp(c.sides);
         framed->Frame()->SetStyle(c.style);
         framed->Frame()->SetWidth(c.width);
         // Memos right of them cut the rows.
-        Memo(page, 250, 0, 50, kRow, "r");
-        Memo(page, 250, kRow, 50, 2 * kRow, "r");
+        if (!c.joinInShortsLastRow) {
+            Memo(page, 250, 0, 50, kRow, "r");
+            Memo(page, 250, kRow, 50, 2 * kRow, "r");
+        }
         TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
         names += " case" + n + ".rtf";
     }
