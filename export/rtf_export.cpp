@@ -1,11 +1,12 @@
 #include "export/rtf_export.h"
 
 #include <algorithm>
-#include <limits>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -1117,7 +1118,21 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
         // unit's row below it, ran past the foot and sent the page's break to a page of its own.
         if (over > 0) h = std::max<std::int64_t>(pending_.Blank ? 1 : 15, h - over);
     }
-    rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, pending_.Cells);
+    // Writer cuts off the text below a row's foot, where ours draws it whole past a piece cut
+    // at the page's foot: in a row that gave up room the text goes up into its space before as
+    // far as the row no longer holds it (a row's marker printed at half its height). From the
+    // last cell back, so that the places of those before stay.
+    std::string& cells = pending_.Cells;
+    for (auto text = pending_.TextLines.rbegin();
+         h < pending_.Height && text != pending_.TextLines.rend(); ++text) {
+        const std::int64_t cut = text->Before + text->Height - h;
+        if (cut <= 0) continue;
+        std::size_t end = text->At;
+        while (end < cells.size() && std::isdigit(static_cast<unsigned char>(cells[end])))
+            ++end;
+        cells.replace(text->At, end - text->At, num(std::max<std::int64_t>(0, text->Before - cut)));
+    }
+    rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, cells);
     pending_ = PendingRow{};
 }
 
@@ -1331,9 +1346,17 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                     rounded((m.YPosition(first + (split ? 1 : rowSpan)) - m.YPosition(first)) *
                             factor_),
                     lift);
-            else if (object->IsText)
+            else if (object->IsText) {
+                const std::size_t at = row.Cells.size();
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
-            else
+                const std::size_t sb = row.Cells.find("\\sb", at);
+                if (first == r && rowSpan == 1 && roomBelowLines(*object, h) &&
+                    sb != std::string::npos) {
+                    const std::int64_t before = textGap(*object->Style);
+                    row.TextLines.push_back({sb + 3, std::max<std::int64_t>(0, before - lift),
+                                             h - before - *roomBelowLines(*object, h)});
+                }
+            } else
                 row.Cells += pictureCell(*object, {}, first == r ? std::min(singleTop, h) : 0);
             if (split || rowSpan == 1)
                 bottomFor.emplace_back();

@@ -151,6 +151,14 @@ private:
         int Page = 0;
         std::string Definition;
         std::string Cells;
+        // The text cells starting and ending in the row: their space before the lines (the
+        // number of "\sb" at At in Cells) and the lines' height, in twips. A row that gives up
+        // room moves their lines up by what it no longer holds of them.
+        struct Lines {
+            std::size_t At = 0;
+            std::int64_t Before = 0, Height = 0;
+        };
+        std::vector<Lines> TextLines;
     };
 
     void init();
