@@ -1,11 +1,12 @@
 #include "export/rtf_export.h"
 
 #include <algorithm>
-#include <limits>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -1117,7 +1118,21 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
         // unit's row below it, ran past the foot and sent the page's break to a page of its own.
         if (over > 0) h = std::max<std::int64_t>(pending_.Blank ? 1 : 15, h - over);
     }
-    rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, pending_.Cells);
+    // Writer cuts off the text below a row's foot, where ours draws it whole past a piece cut
+    // at the page's foot: in a row that gave up room the text goes up into its space before as
+    // far as the row no longer holds it (a row's marker printed at half its height). From the
+    // last cell back, so that the places of those before stay.
+    std::string& cells = pending_.Cells;
+    for (auto text = pending_.TextLines.rbegin();
+         h < pending_.Height && text != pending_.TextLines.rend(); ++text) {
+        const std::int64_t cut = text->Before + text->Height - h;
+        if (cut <= 0) continue;
+        std::size_t end = text->At;
+        while (end < cells.size() && std::isdigit(static_cast<unsigned char>(cells[end])))
+            ++end;
+        cells.replace(text->At, end - text->At, num(std::max<std::int64_t>(0, text->Before - cut)));
+    }
+    rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, cells);
     pending_ = PendingRow{};
 }
 
@@ -1273,7 +1288,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // rows below had fewer or more cells left of a memo, the run went through another merge's
     // cells and the memo printed open below. A continuing cell carries the bottom of the
     // merge whose run it is in, unless its own merge has a bottom side.
-    std::vector<const TpgwIEMObject*> bottomFor;
+    std::vector<PassOutput::RunOwner> bottomFor;
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
     const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
@@ -1291,7 +1306,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             if (part->Counter == -1) {
                 row.Definition += cellDefinition(*fill_, 1, static_cast<int>(right));
                 row.Cells += textCell(*fill_, static_cast<int>(h));
-                bottomFor.push_back(nullptr);
+                bottomFor.emplace_back();
                 part->Counter = r + 1;
                 cellLeft = right;
             }
@@ -1316,7 +1331,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));
             definition += cellDefinition(*object, 1, static_cast<int>(right), inner);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(nullptr);
+            bottomFor.emplace_back();
             object->Counter = r + 1;
             cellLeft = right;
         } else if (object->Counter == -1) {
@@ -1331,11 +1346,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                     rounded((m.YPosition(first + (split ? 1 : rowSpan)) - m.YPosition(first)) *
                             factor_),
                     lift);
-            else if (object->IsText)
+            else if (object->IsText) {
+                const std::size_t at = row.Cells.size();
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
-            else
+                const std::size_t sb = row.Cells.find("\\sb", at);
+                if (first == r && rowSpan == 1 && roomBelowLines(*object, h) &&
+                    sb != std::string::npos) {
+                    const std::int64_t before = textGap(*object->Style);
+                    row.TextLines.push_back({sb + 3, std::max<std::int64_t>(0, before - lift),
+                                             h - before - *roomBelowLines(*object, h)});
+                }
+            } else
                 row.Cells += pictureCell(*object, {}, first == r ? std::min(singleTop, h) : 0);
-            bottomFor.push_back(split || rowSpan == 1 ? nullptr : object);
+            if (split || rowSpan == 1)
+                bottomFor.emplace_back();
+            else
+                bottomFor.push_back({object, first + rowSpan - 1});
             object->Counter = r + 1;
             if (!split && rowSpan > 1 && object->Style)
                 pass.MergeSides[{cellLeft, right}] |=
@@ -1343,20 +1369,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             cellLeft = right;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
             const std::size_t place = bottomFor.size();
-            const TpgwIEMObject* run =
-                place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
+            const PassOutput::RunOwner owner =
+                place < pass.BottomFor.size() ? pass.BottomFor[place] : PassOutput::RunOwner{};
+            const TpgwIEMObject* run = owner.Merge;
             // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
             // text of the row below down by it, unseen as it is, and the rows stood as ours. But
-            // in its merge's last row, where it stands in the run of a merge without a bottom
-            // side, the run may end with it: Writer drew it under that merge, a line ours lacks.
-            // Only a single line is left out there, which moves nothing below: the edge below a
-            // double one is raised for the room Writer gives it (doubleLineBelow).
+            // where it stands in the run of a merge without a bottom side, in the last row of
+            // either, the run may end with it: Writer drew it under that merge, a line ours
+            // lacks. Only a single line is left out there, which moves nothing below: the edge
+            // below a double one is raised for the room Writer gives it (doubleLineBelow).
             const bool runUnframed =
                 run && run != object &&
                 !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
             const bool ownBottom =
                 object->Style && (object->Style->FrameSides & FrameSide(ftBottom)) &&
-                !(runUnframed && first + rowSpan == r + 1 && !drawsDouble(object, ftBottom));
+                !(runUnframed && (first + rowSpan == r + 1 || owner.LastRow == r) &&
+                  !drawsDouble(object, ftBottom));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
             // Without the top side: Writer takes it for a line along this row's top and moves
             // the text of every cell starting in the row down by it, the rows of a subreport
@@ -1365,7 +1393,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                           unlinedSides(pass, *object, cellLeft, right) + "\\cltxlrtb\\cellx" +
                           num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(run);
+            bottomFor.push_back(owner);
             object->Counter = r + 1;
             cellLeft = right;
         }

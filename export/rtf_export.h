@@ -129,8 +129,12 @@ private:
         std::int64_t Used = 0;
         // For each place (in cells from the start) of the table's last row written: the merge
         // whose bottom side Writer takes from a continuing cell at that place in the next row
-        // (see writeRow); null for none.
-        std::vector<const TpgwIEMObject*> BottomFor;
+        // (see writeRow), null for none, and the merge's last row.
+        struct RunOwner {
+            const TpgwIEMObject* Merge = nullptr;
+            int LastRow = -1;
+        };
+        std::vector<RunOwner> BottomFor;
         // The left and right sides the continuing cells draw of the vertical merges the page's
         // table began so far, by the merges' left and right edges in twips from the row's start
         // (see unlinedSides).
@@ -147,6 +151,14 @@ private:
         int Page = 0;
         std::string Definition;
         std::string Cells;
+        // The text cells starting and ending in the row: their space before the lines (the
+        // number of "\sb" at At in Cells) and the lines' height, in twips. A row that gives up
+        // room moves their lines up by what it no longer holds of them.
+        struct Lines {
+            std::size_t At = 0;
+            std::int64_t Before = 0, Height = 0;
+        };
+        std::vector<Lines> TextLines;
     };
 
     void init();

@@ -753,6 +753,65 @@ TEST_F(RtfExports, ARuleAlongThePageFootKeepsThePageWithinItsBody) {
     EXPECT_EQ(page, 3);
 }
 
+// A memo cut at the page's foot prints its text whole in ours, past its box. Beside it a memo
+// framed 3 points wide below ends with the page: the page's last row gives up room for the
+// line Writer draws under it, and Writer cut the marker's text at the row's foot, at half its
+// height.
+TEST_F(RtfExports, APagesLastRowGivingUpRoomKeepsItsTextWhole) {
+    REQUIRE_WRITER_PRINTS();
+    struct Case {
+        double lastHeight; // units, the text's gap above included
+        double gapY;
+    };
+    // A box as tall as its text, whose gap above is about the room the row gives up; a taller
+    // box with a wider gap, of which the text needs a part.
+    const Case cases[] = {{18, 2}, {20, 4}};
+    constexpr double kMargin = 10 * 96 / 25.4, kFoot = 1123 - kMargin, kRow = 24;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+        const std::string n = std::to_string(k);
+        const double last = kFoot - c.lastHeight;
+        double top = kMargin;
+        Memo(page, 0, top, 100, kRow, "HIGH" + n);
+        for (top += kRow; top + kRow <= last - kRow; top += kRow)
+            Memo(page, 0, top, 100, kRow, "r");
+        Memo(page, 0, top, 100, last - top, "r");
+        Memo(page, 0, last, 100, c.lastHeight, "LAST" + n)->SetGapY(c.gapY);
+        TpgwMemoView* framed = Memo(page, 200, top, 200, kFoot - top, "framed");
+        framed->Frame()->SetTyp(ftAll);
+        framed->Frame()->SetWidth(3);
+    }
+    // The last page's rows are laid shorter, and give up nothing.
+    Memo(NewPage(794, 1123, false, {10, 10, 10, 10}), 0, kMargin, 100, kRow, "end");
+    const TempDir dir;
+    TempDir::WriteAll(dir / "pages.rtf", Export());
+    const auto [status, log] = WriterPrints(dir, "pages.rtf");
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 144;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k + 1));
+        const std::string n = std::to_string(k);
+        const Printed print =
+            ReadPrint(dir / "pages.pdf", dir / ("page" + n), kDpi, static_cast<int>(k) + 1);
+        ASSERT_TRUE(print.Words.contains("HIGH" + n) && print.Words.contains("LAST" + n));
+        // The rows of pixels from a word's first inked one to its last.
+        const auto inkHeight = [&](const std::string& word) {
+            const auto [x0, y0, x1, y1] = print.Words.at(word);
+            int first = -1, end = -1;
+            for (int y = static_cast<int>(y0) - 2; y <= static_cast<int>(y1) + 2; ++y)
+                for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x)
+                    if (print.Page.At(x, y) >= 0.5) {
+                        if (first < 0) first = y;
+                        end = y + 1;
+                        break;
+                    }
+            return end - first;
+        };
+        EXPECT_GE(inkHeight("LAST" + n), inkHeight("HIGH" + n) - 1);
+    }
+}
+
 // A diagonal shape framed on its top and bottom, across the page over a title's text: our page
 // draws the diagonal alone, Writer drew the frame's sides as the cell's borders, a thick line
 // over the text below. Only the picture draws it.
@@ -2684,9 +2743,10 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
 }
 
 // Writer takes a merge's bottom side from the last continuing cell at its place counted in cells
-// from the row's start: a memo framed below, merged over three rows, stood in its last row at
-// the place of an unframed memo merged over the two above, where the cells left of it had
-// joined, and Writer drew the framed memo's bottom under the unframed one as well.
+// from the row's start: where the cells left of them had joined, a memo framed below, merged
+// over three rows, stood at the place of an unframed memo merged over the two above, in its own
+// last row or in the unframed one's, and Writer drew the framed memo's bottom under the unframed
+// one as well.
 TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     REQUIRE_WRITER_PRINTS();
     struct Case {
@@ -2694,10 +2754,16 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
         TpgwFrameTypes sides; // the framed memo's
         TpgwFrameStyle style;
         double width;
+        // The cells left of the unframed memo join in its last row, the framed one's run on:
+        // else they join below it, in the framed memo's last row.
+        bool joinInShortsLastRow = false;
     };
+    const TpgwFrameTypes topAndBottom = FrameSide(ftTop) | FrameSide(ftBottom);
     const Case cases[] = {
         {"left and bottom, dashed", FrameSide(ftLeft) | FrameSide(ftBottom), fsDash, 2},
-        {"all round", ftAll, fsSolid, 1}};
+        {"all round", ftAll, fsSolid, 1},
+        {"top and bottom dash-dot, the unframed memo's last row", topAndBottom, fsDashDot, 1, true},
+        {"all round, the unframed memo's last row", ftAll, fsSolid, 2, true}};
     constexpr double kRow = 24, kShortLeft = 50, kShortWidth = 60, kFramedLeft = 120,
                      kFramedWidth = 120;
     const TempDir dir;
@@ -2707,16 +2773,24 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
         pages.clear();
         TpgwReportPage* page = NewPage();
         const std::string n = std::to_string(k);
-        // Gaps either side of the short memo: below it they join into one cell with it.
-        Memo(page, 0, 0, 40, 3 * kRow, "a");
+        if (c.joinInShortsLastRow) {
+            // Three cells left of the short memo in its first row, one in its second.
+            Memo(page, 0, 0, 20, kRow, "a");
+            Memo(page, 30, 0, kShortLeft - 30, kRow, "b");
+        } else {
+            // Gaps either side of the short memo: below it they join into one cell with it.
+            Memo(page, 0, 0, 40, 3 * kRow, "a");
+        }
         Memo(page, kShortLeft, 0, kShortWidth, 2 * kRow, "SHORT" + n);
         TpgwMemoView* framed = Memo(page, kFramedLeft, 0, kFramedWidth, 3 * kRow, "FRAMED" + n);
         framed->Frame()->SetTyp(c.sides);
         framed->Frame()->SetStyle(c.style);
         framed->Frame()->SetWidth(c.width);
         // Memos right of them cut the rows.
-        Memo(page, 250, 0, 50, kRow, "r");
-        Memo(page, 250, kRow, 50, 2 * kRow, "r");
+        if (!c.joinInShortsLastRow) {
+            Memo(page, 250, 0, 50, kRow, "r");
+            Memo(page, 250, kRow, 50, 2 * kRow, "r");
+        }
         TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
         names += " case" + n + ".rtf";
     }
