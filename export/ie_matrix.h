@@ -173,6 +173,9 @@ struct TpgwIEMObjectList {
     // is given lies beyond it, so an object really covering that cell keeps it.
     bool ThinX = false;
     bool ThinY = false;
+    // A thin object whose row past the boundary lay beyond its page's end: it was given the
+    // row before instead, along whose foot it lies.
+    bool AtPageEnd = false;
 };
 
 // One page end recorded with AddPage.
@@ -424,6 +427,8 @@ private:
                           int& first, int& span);
     void placeEntry(TpgwIEMObjectList& entry);
     void fillGrid();
+    // Whether a thin object's row starts at or below the end of the page the object lies on.
+    bool pastPageEnd(const TpgwIEMObjectList& entry) const;
     // Whether the entry of a cell has text or a picture.
     bool holdsContent(int index) const;
     // Whether the entry of a cell is an empty transparent object, which our page draws the

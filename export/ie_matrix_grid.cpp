@@ -205,12 +205,44 @@ double TpgwIEMatrix::yAt(int index) const {
     return yList_[static_cast<std::size_t>(std::clamp(index, 0, gridHeight_ - 1))].Value;
 }
 
+namespace {
+
+// A rule as the matrix holds a straight line: an empty cell one unit across drawing its top
+// side (a line along), or one unit wide drawing its left side (a line down).
+bool isRule(const TpgwIEMObject& object, bool& across) {
+    const TpgwIEMStyle* style = object.Style;
+    if (!style || !object.IsText || object.Memo.Count() > 0) return false;
+    if (style->FrameSides == FrameSide(ftTop) && object.Height <= 1) return across = true;
+    if (style->FrameSides == FrameSide(ftLeft) && object.Width <= 1) return !(across = false);
+    return false;
+}
+
+} // namespace
+
+bool TpgwIEMatrix::pastPageEnd(const TpgwIEMObjectList& entry) const {
+    // The first page end below the object's top, and whether its row starts there or lower.
+    const double top = entry.Target->Top;
+    const auto end = std::upper_bound(pages_.begin(), pages_.end(), top,
+                                      [](double y, const TpgwIEMPage& p) { return y < p.Bottom; });
+    return end != pages_.end() &&
+           end->Bottom <= yList_[static_cast<std::size_t>(entry.Row)].Value;
+}
+
 void TpgwIEMatrix::fillGrid() {
     // An object thinner than the merge tolerance (a line on a memo's edge, a tiny memo against
     // the next) is given a cell it does not reach, often the cell of the object beside it: it
     // takes no cell from an object with text or a picture, and when nothing is left to it, it
     // moves back to the cell before, where it really lies, or else on to the cell after, if
     // nothing with text or a picture is there.
+    //
+    // The row past a page's end lies on the next page: an object at the foot of a page (a split
+    // row's hairlines, cut a fraction of a unit tall) given it stood in the next page's top
+    // margin, which the readers then kept, and the whole page came lower. It takes the row
+    // where it lies, and moves up or down no further.
+    for (TpgwIEMObjectList& entry : entries_) {
+        entry.AtPageEnd = entry.ThinY && entry.RowSpan > 0 && entry.Row > 0 && pastPageEnd(entry);
+        if (entry.AtPageEnd) --entry.Row;
+    }
     for (std::size_t e = 0; e < entries_.size(); ++e)
         fillEntry(e);
     for (std::size_t e = 0; e < entries_.size(); ++e) {
@@ -241,11 +273,12 @@ void TpgwIEMatrix::fillGrid() {
             const auto free = [&](int c, int r) { return taken(c, r) < (some ? cells : 1); };
             col = entry.Col;
             row = entry.Row;
-            if (entry.ThinY && row > 0 && free(col, row - 1))
+            const bool rowMoves = entry.ThinY && !entry.AtPageEnd;
+            if (rowMoves && row > 0 && free(col, row - 1))
                 --row;
             else if (entry.ThinX && col > 0 && free(col - 1, row))
                 --col;
-            else if (entry.ThinY && row + 2 * entry.RowSpan <= lastRow &&
+            else if (rowMoves && row + 2 * entry.RowSpan <= lastRow &&
                      free(col, row + entry.RowSpan))
                 row += entry.RowSpan;
             else if (entry.ThinX && col + 2 * entry.ColSpan <= lastCol &&
@@ -259,7 +292,16 @@ void TpgwIEMatrix::fillGrid() {
         // chain of close boundaries merged, laid on the next record's row) takes the free cells
         // of a neighbour rather than none: its part there holds it.
         int col = 0, row = 0;
-        if (!moved(false, col, row) && !(holdsContent(index) && moved(true, col, row))) continue;
+        if (!moved(false, col, row) && !(holdsContent(index) && moved(true, col, row))) {
+            // Beside texts at a page's foot, a rule along the row gives them its side
+            // (frameCovers); shorter than the row (a hairline down cut to a sliver), it would
+            // draw their whole height, and shows nowhere.
+            bool across = false;
+            if (entry.AtPageEnd && !holdsContent(index) &&
+                !(isRule(*entry.Target, across) && across))
+                entry.ColSpan = entry.RowSpan = 0;
+            continue;
+        }
         entry.Col = col;
         entry.Row = row;
         fillEntry(e);
@@ -269,20 +311,6 @@ void TpgwIEMatrix::fillGrid() {
     for (std::size_t e = 0; e < entries_.size(); ++e)
         frameCovers(e);
 }
-
-namespace {
-
-// A rule as the matrix holds a straight line: an empty cell one unit across drawing its top
-// side (a line along), or one unit wide drawing its left side (a line down).
-bool isRule(const TpgwIEMObject& object, bool& across) {
-    const TpgwIEMStyle* style = object.Style;
-    if (!style || !object.IsText || object.Memo.Count() > 0) return false;
-    if (style->FrameSides == FrameSide(ftTop) && object.Height <= 1) return across = true;
-    if (style->FrameSides == FrameSide(ftLeft) && object.Width <= 1) return !(across = false);
-    return false;
-}
-
-} // namespace
 
 void TpgwIEMatrix::frameCovers(std::size_t e) {
     const TpgwIEMObjectList& entry = entries_[e];
@@ -311,8 +339,10 @@ void TpgwIEMatrix::frameCovers(std::size_t e) {
                 const int last = first + (across ? other.RowSpan : other.ColSpan) - 1;
                 const int at = across ? entry.Row : entry.Col;
                 if (!(across ? inCols : inRows) || (at != first && at != last)) continue;
-                side = FrameSide(at == first ? (across ? ftTop : ftLeft)
-                                             : (across ? ftBottom : ftRight));
+                // A rule kept from the row past a page's end lies along its own row's foot.
+                const bool atEnd = across && entry.AtPageEnd ? at == last : at != first;
+                side = FrameSide(!atEnd ? (across ? ftTop : ftLeft)
+                                        : (across ? ftBottom : ftRight));
             } else {
                 // An empty framed box (a header's underline drawn as the bottom of a box under
                 // the captions) lends each side to the objects whose same edge lies on it.

@@ -891,6 +891,67 @@ TEST_F(Matrix, AnObjectThinnerThanTheToleranceHidesNoText) {
     EXPECT_EQ(matrix->ObjectAt(0, 1)->Style->Color, kYellow);
 }
 
+// A thin object at a page's foot (a split row's hairline cut to a sliver under the page's last
+// texts, a flat rule along their feet) has its edges merged into the page's end: the row past
+// it lies on the next page, in its top margin, which a reader keeps, setting the whole page
+// lower. It stays on its page, kept in pages spooled or not.
+TEST_F(Matrix, AThinObjectAtAPagesFootStaysOnItsPage) {
+    struct Case {
+        const char* what;
+        double x, w;          // from 0.04 under the caption's foot, 0.4 high
+        TpgwFrameTypes frame; // of a memo; a line down when 0
+        bool shows;           // the thin object keeps a cell of its own
+        TpgwFrameTypes captionSides;
+    } cases[] = {
+        {"a hairline down under the caption: too short for its side", 0, 0, 0, false, 0},
+        {"a hairline down beside the caption", 300, 0, 0, true, 0},
+        {"a flat rule along the caption's foot", 0, 200, FrameSide(ftTop), false,
+         FrameSide(ftBottom)},
+    };
+    struct Shown {
+        double top;
+        std::string name;
+        TpgwFrameTypes sides;
+    };
+    for (const Case& c : cases) {
+        for (const bool spool : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (spool ? ", spooled" : ""));
+            SetUp();
+            matrix->SetMergeTolerance(0.5);
+            matrix->SetSpoolPages(spool);
+            TpgwMemoView* caption = Memo(0, 100, 200, 15, "caption");
+            TpgwView* thin = c.frame ? static_cast<TpgwView*>(Memo(c.x, 115.04, c.w, 0.4))
+                                     : Line(c.x, 115.04, 0, 0.4);
+            Frame(thin, c.frame ? c.frame : FrameSide(ftLeft));
+            Add({caption, thin});
+            matrix->AddPage(poPortrait, false, 0, 10, 10, 10, 10, 1123, 794);
+            TpgwMemoView* next = Memo(0, 30, 200, 20, "next page");
+            Add({next});
+            const double pageEnd = matrix->PageBottom(0);
+            ASSERT_NEAR(pageEnd, kMargin + 115.44, 1e-9);
+            std::vector<Shown> shown;
+            matrix->Prepare([&](int first, int end) {
+                for (int y = first; y < end; ++y)
+                    for (int x = 0; x + 1 < matrix->GridWidth(); ++x)
+                        if (const TpgwIEMObject* o = matrix->ObjectAt(x, y))
+                            shown.push_back({matrix->YPosition(y),
+                                             o->Parent ? o->Parent->Name : o->Name,
+                                             o->Style ? o->Style->FrameSides : TpgwFrameTypes{0}});
+            });
+            int thinCells = 0, nextCells = 0;
+            for (const Shown& cell : shown) {
+                if (cell.top >= pageEnd - 1e-9)
+                    EXPECT_EQ(cell.name, next->Name()) << "past the page's end, at " << cell.top;
+                if (cell.name == caption->Name()) EXPECT_EQ(cell.sides, c.captionSides);
+                thinCells += cell.name == thin->Name();
+                nextCells += cell.name == next->Name();
+            }
+            EXPECT_EQ(thinCells > 0, c.shows);
+            EXPECT_GT(nextCells, 0);
+        }
+    }
+}
+
 // A rule that texts laid after it cover (a footer's rule along the tops of its texts, a
 // header's rule along captions that reach a unit below it) shows along its whole length: the
 // texts take it as their top or bottom side where they cover it, the rule keeps what is free.

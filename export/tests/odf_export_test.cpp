@@ -45,6 +45,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/options.h"
 #include "report/picture_view.h"
@@ -1259,6 +1260,30 @@ TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
     EXPECT_TRUE(Has(text, "</table:table>\r\n      <text:p text:style-name=\"pe\"/>"));
     EXPECT_TRUE(Has(Part(dir / "spreadsheet.zip", "styles.xml"),
                     "style:print-orientation=\"portrait\""));
+}
+
+// A row cut at the page's foot (a split row) leaves its hairline down a fraction of a unit tall
+// under the page's last memo. Kept in a row of the next page, it held that page's top margin
+// open, and the readers set the whole page a centimetre lower, its last rows on a page of
+// their own.
+TEST_F(OdfExports, AHairlineCutAtAPagesFootLeavesTheNextPageAtItsTop) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(10);
+        page->SetBottomMargin(10);
+        Memo(page, 0, 38, 300, 500, "page " + std::to_string(p + 1));
+        if (p > 0) continue;
+        auto* hairline = new TpgwLineView(page);
+        hairline->SetParent(page);
+        hairline->SetBounds(0, 538.04, 0, 0.4);
+    }
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string package = Package(*f, f->DocumentType() + ".zip");
+        EXPECT_EQ(Table(package), "[page 1]*2|^|.\nbreak\n[page 2]*2|^|.\n");
+    }
 }
 
 // What LibreOffice prints: as many pages as the report has, in both documents.

@@ -812,6 +812,29 @@ TEST_F(RtfExports, APagesLastRowGivingUpRoomKeepsItsTextWhole) {
     }
 }
 
+// A row cut at the page's foot (a split row) leaves its hairline down a fraction of a unit tall
+// under the page's last memo: kept in a row of the next page, it held that page's top margin
+// open, and Writer set the whole page lower, its last lines cut off. The next page's first row
+// is its own first memo's.
+TEST_F(RtfExports, AHairlineCutAtAPagesFootLeavesTheNextPageAtItsTop) {
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(10);
+        page->SetBottomMargin(10);
+        Memo(page, 0, 38, 300, 500, "page " + std::to_string(p + 1));
+        if (p > 0) continue;
+        auto* hairline = new TpgwLineView(page);
+        hairline->SetParent(page);
+        hairline->SetBounds(0, 538.04, 0, 0.4);
+    }
+    const std::string rtf = Export();
+    const std::size_t join = rtf.find("\\page\\par\r\n");
+    ASSERT_NE(join, std::string::npos) << rtf;
+    const std::vector<Row> next = Rows(rtf.substr(join));
+    ASSERT_FALSE(next.empty());
+    EXPECT_TRUE(Has(next.front().Cells, "page 2")) << next.front().Definition;
+}
+
 // A diagonal shape framed on its top and bottom, across the page over a title's text: our page
 // draws the diagonal alone, Writer drew the frame's sides as the cell's borders, a thick line
 // over the text below. Only the picture draws it.
