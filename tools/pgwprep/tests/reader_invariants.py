@@ -852,6 +852,25 @@ def rejoined(text, source):
     return "\n".join(out)
 
 
+def wrapped_apart(text, word, raw, source):
+    """Whether TEXT holds WORD as a piece of a Latin word the source holds whole, whose other
+    piece starts or ends a line of RAW (ours): a word wrapped where a page or a column breaks,
+    its pieces apart in our text with the page's furniture between them."""
+    lines = [unicodedata.normalize("NFKC", line).split() for line in raw.splitlines()]
+    starts = {line[0] for line in lines if line}
+    ends = {line[-1] for line in lines if line}
+    for m in re.finditer(re.escape(word), text):
+        after = re.match(r"[^\s]*", text[m.end():]).group()
+        before = re.search(r"[^\s]*$", text[:m.start()]).group()
+        if (latin(word[-1]) and after and latin(after[0]) and after in starts and
+                word + after in source):
+            return True
+        if (latin(word[0]) and before and latin(before[-1]) and before in ends and
+                before + word in source):
+            return True
+    return False
+
+
 def check_csv(folder, result, ours, ours_layout, heads=None):
     """The CSV keeps every word of our lines, each apart from its neighbours; a number a box
     cut, whole (HEADS, see cut_numbers)."""
@@ -870,9 +889,11 @@ def check_csv(folder, result, ours, ours_layout, heads=None):
         # A line of ours that wraps inside a Latin word (as CJK text wraps anywhere) leaves its
         # pieces as words; the cell holds the word whole.
         raw = er.run(["pdftotext", "-raw", os.path.join(folder, "list-pdf.pdf"), "-"]).stdout
-        whole = wrapped_words(raw, source_text(folder))
+        source = source_text(folder)
+        whole = wrapped_words(raw, source)
         missing = [w for w in missing if not any(holds_word(text, j) for j in whole.get(w, ()))
-                   and not any(holds_word(text, j) for j in (heads or {}).get(w, ()))]
+                   and not any(holds_word(text, j) for j in (heads or {}).get(w, ()))
+                   and not wrapped_apart(text, w, raw, source)]
     result.check("csv", "readers words", not missing, "every word of our PDF",
                  " ".join(missing[:10]) + (" ..." if len(missing) > 10 else "") or "all")
     # Every line of ours whole in the cells, as a line of another report's text that happens

@@ -402,6 +402,21 @@ class Matcher(unittest.TestCase):
         self.assertTrue(ri.holds_word(source, "bokosazo远lulokino"))
         self.assertNotIn("misizu", whole)
 
+    def test_csv_words_wrapped_where_a_page_breaks(self):
+        # The word's pieces stand apart in ours, the page's foot and the next one's head
+        # between them; a blank the CSV lost between two words is still a fault.
+        ours = "雄thpabo\n第 36 页 共 63 页\n随机报表 页眉\ngu nilenuvo kapa\nzeta"
+        source = "01 雄thpabogu      nilenuvo\nkapa zeta"
+        cases = [  # CSV text, our word, kept
+            ("01 雄thpabogu      nilenuvo", "雄thpabo", True),
+            ("01 雄thpabogu      nilenuvo", "gu", True),
+            ("01 雄thpabozz nilenuvo", "雄thpabo", False),  # no line of ours starts "zz"
+            ("kapazeta", "zeta", False),  # the source holds "kapa zeta": a lost blank
+        ]
+        for text, word, kept in cases:
+            with self.subTest(text=text, word=word):
+                self.assertEqual(ri.wrapped_apart(text, word, ours, source), kept)
+
     def test_values_wrapped_inside_as_printed(self):
         # A date made as the report printed, wider than its memo, wraps inside its digits in
         # ours; the prepared report holds it whole, as the cells do. Two words a lost blank
