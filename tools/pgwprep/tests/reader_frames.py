@@ -286,7 +286,14 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None, words
         # Ours beside the band too: a reader may set a neighbour's frame a few points nearer.
         near = {s: ours.ink(i, widened(band, s)) for s, band in bands.items()}
         # The reader's memo where its ink along the sides fits ours best; each side on its own
-        # where it holds the most ink, as a reader rounds each cell's edges its own way.
+        # where it holds the most ink, as a reader rounds each cell's edges its own way. A side
+        # the page may cut is no guide where a framed side is: ours' ink along it is the memo's
+        # text run on past the page's foot (or head), where a reader spacing the lines closer
+        # has none, and the memo moved up to meet its last line laid its top along a
+        # neighbour's frame. Unframed sides alone, blank in both, fit anywhere.
+        fit = [s for s in bands if s not in cut]
+        if not any(s in sides for s in fit):
+            fit = list(bands)
         best, most, tried = None, dict.fromkeys(bands, 0.0), []
         for cand in placed(box, anchors, page=scale):
             dx, dy = cand[0] - box[0], cand[1] - box[1]
@@ -294,7 +301,7 @@ def frame_faults(ours, theirs, i, memos, anchors, placed, fmt, stats=None, words
             tried.append(moved)
             got = {s: theirs.ink(i, b) for s, b in moved.items()}
             most = {s: max(most[s], got[s]) for s in bands}
-            misfit = sum(abs(got[s] - want[s]) for s in bands)
+            misfit = sum(abs(got[s] - want[s]) for s in fit)
             if best is None or misfit < best[0]:
                 best = (misfit, got, moved)
         _, got, moved = best

@@ -167,6 +167,63 @@ class Checks(unittest.TestCase):
                                          memos, anchors, squeezed if last else ri.placed, "rtf")
                 self.assertEqual(bool(faults), fails, faults)
 
+    def test_memo_cut_at_the_foot_placed_by_its_uncut_sides(self):
+        # A tall memo framed left and right, cut at the page's foot, under a neighbour's double
+        # bottom line: ours runs its lines down to the cut, a reader sets its rows a point and a
+        # half higher and its lines closer, and its face gives the words boxes whose bottoms
+        # stand higher. Moved as the words' bottoms moved, the memo's bottom band meets the
+        # reader's last line where ours' is, and its top band the neighbour's lines.
+        box, rows = (100, 120, 300, 280), 16
+        lines = [f"WMW{k:02d}MWM MWMW{k:02d}WM WMWM{k:02d}" for k in range(rows)]
+
+        def page(offset=0.0, pitch=9.8, top_line=False, framed=(box[0], box[2])):
+            def draw(p):
+                for y in (111, 112.3):
+                    p.draw_line((60, y), (340, y), width=0.5)
+                for x in framed:
+                    p.draw_line((x, box[1] + offset), (x, box[3] + offset), width=1,
+                                dashes="[3 1 1 1] 0")
+                if top_line:
+                    p.draw_line((box[0], box[1] + offset), (box[2], box[1] + offset), width=1)
+                for k, text in enumerate(lines):
+                    p.insert_text((box[0] + 4, box[1] + 13 + offset + k * pitch), text,
+                                  fontsize=11, fontname="cobo")
+            return draw
+
+        def boxes(path, raised=0.0):
+            with fitz.open(path) as doc:
+                return {w[4]: (*w[:3], w[3] - raised) for w in doc[0].get_text("words")}
+        ours_path = pdf(self.dir, "ours.pdf", page())
+        memos = [("TextMemo", box, {"left", "right"}, "fsDashDotDot", 1.0, {"bottom"})]
+        cases = [  # the reader's page, fails
+            (page(-1.5, 9.2), False),
+            (page(-1.5, 9.2, top_line=True), True),  # a line ours lacks along the top
+            (page(-1.5, top_line=True), True),  # the same, its lines spaced as ours
+            (page(-1.5, 9.2, framed=(box[2],)), True),  # the left side lost
+        ]
+        for n, (theirs, fails) in enumerate(cases):
+            with self.subTest(case=n, fails=fails):
+                path = pdf(self.dir, f"theirs-{n}.pdf", theirs)
+                mine, yours = boxes(ours_path), boxes(path, raised=4)
+                anchors = [(mine[w], yours[w]) for w in mine if w in yours]
+                faults = rf.frame_faults(rf.Ink(ours_path), rf.Ink(path), 0, memos, anchors,
+                                         ri.placed, "ods")
+                self.assertEqual(bool(faults), fails, faults)
+
+        # An unframed line at the foot, the nearest word far off (a reader's row moved): its
+        # blank top fits there as well as where it is, its bottom tells the two apart.
+        foot = (100, 250, 300, 264)
+
+        def footer(p):
+            p.draw_line((60, 236), (340, 236), width=1)
+            p.insert_text((foot[0] + 4, foot[1] + 11), "Page 1 of 9", fontsize=10)
+        ours_path = pdf(self.dir, "ours-foot.pdf", footer)
+        word = (104, 253, 150, 263)
+        faults = rf.frame_faults(rf.Ink(ours_path), rf.Ink(ours_path), 0,
+                                 [("PageOfMemo", foot, set(), "fsSolid", 1.0, {"bottom"})],
+                                 [(word, (104, 225, 150, 235))], ri.placed, "ods")
+        self.assertEqual(faults, [])
+
     def run_halves(self, theirs, ours=None):
         pdf(self.dir, "list-pdf.pdf", ours or framed())
         pdf(self.dir, "list-rtf.pdf", theirs)
