@@ -528,6 +528,9 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
     // A shape without its picture is an empty cell of its frame and fill, a box as a memo's.
     const bool shapeBox = kind.shape && object->IsText && object->Memo.Count() == 0;
     const bool shapePicture = kind.shape && !object->IsText;
+    const bool otherPicture =
+        picturesInShapes_ && !object->IsText && !kind.shape && !kind.memo && !kind.line;
+    if (otherPicture && pictureIntoShape(*object)) return;
     const double left = object->Left, top = object->Top;
     const double width = object->Width, height = object->Height;
     addEntry(std::move(object));

@@ -366,6 +366,12 @@ public:
     // it past its box, gets the box's size (off by default).
     bool PenOutsideBox() const { return penOutsideBox_; }
     void SetPenOutsideBox(bool value) { penOutsideBox_ = value; }
+    // A picture laid over a small shape's picture, within its box (a mark in a check box), is
+    // drawn into the shape's picture and gets no cell of its own: for a filter whose reader
+    // scales a picture to its cell, where the shape's picture, cut to the part of its box the
+    // mark's cell left it, was squeezed into a strip (off by default).
+    bool PicturesInShapes() const { return picturesInShapes_; }
+    void SetPicturesInShapes(bool value) { picturesInShapes_ = value; }
     // Every style font gets size 9.
     bool DotMatrixFonts() const { return dotMatrixFonts_; }
     void SetDotMatrixFonts(bool value) { dotMatrixFonts_ = value; }
@@ -407,6 +413,12 @@ private:
     // The sides of frame drawn into object's picture along its edges, each its whole width
     // inside it, as a cell's border stands.
     static void frameIntoPicture(TpgwIEMObject& object, const TpgwIEMStyle& frame);
+    // With PicturesInShapes: the picture object drawn into the picture of a small shape's
+    // box it lies within, over what that holds; true when it was (object then goes nowhere).
+    bool pictureIntoShape(TpgwIEMObject& object);
+    // other's picture drawn into into's, over what that holds, at other's place there; false
+    // where the two are not pictures of one kind.
+    static bool drawIntoPicture(TpgwIEMObject& into, const TpgwIEMObject& other);
     // False when nothing of a picture too large to draw whole lies on the paper.
     // margin: how far a shape's picture reaches past its box on each side (its cell with it).
     bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object, double& margin);
@@ -552,6 +564,7 @@ private:
     bool patternBrushAsPicture_ = true;
     bool metafilePictures_ = false;
     bool penOutsideBox_ = false;
+    bool picturesInShapes_ = false;
     bool dotMatrixFonts_ = false;
     bool whiteUnderneath_ = false;
 };

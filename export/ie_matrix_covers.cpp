@@ -203,3 +203,47 @@ bool TpgwIEMatrix::moveTextIntoBox(std::size_t textEntry, SmallBox& box, bool bo
     addEntry(std::move(moved));
     return true;
 }
+
+namespace {
+
+// Whether inner's box lies within outer's, to half a unit.
+bool within(const TpgwIEMObject& inner, const TpgwIEMObject& outer) {
+    constexpr double kSlack = 0.5;
+    return inner.Left > outer.Left - kSlack && inner.Top > outer.Top - kSlack &&
+           inner.Left + inner.Width < outer.Left + outer.Width + kSlack &&
+           inner.Top + inner.Height < outer.Top + outer.Height + kSlack;
+}
+
+} // namespace
+
+bool TpgwIEMatrix::drawIntoPicture(TpgwIEMObject& into, const TpgwIEMObject& other) {
+    const int x = static_cast<int>(std::lround(other.Left - into.Left));
+    const int y = static_cast<int>(std::lround(other.Top - into.Top));
+    const TRect place{x, y, x + static_cast<int>(std::lround(other.Width)),
+                      y + static_cast<int>(std::lround(other.Height))};
+    if (into.Metafile && !into.Metafile->Empty() && other.Metafile && !other.Metafile->Empty()) {
+        const int w = into.Metafile->Width(), h = into.Metafile->Height();
+        TRecordingCanvas canvas(w, h);
+        into.Metafile->Draw(canvas, {0, 0, w, h});
+        other.Metafile->Draw(canvas, place);
+        into.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
+        return true;
+    }
+    if (into.Image && !into.Image->Empty() && other.Image && !other.Image->Empty()) {
+        into.Image->Canvas().StretchDraw(place, *other.Image);
+        return true;
+    }
+    return false;
+}
+
+bool TpgwIEMatrix::pictureIntoShape(TpgwIEMObject& object) {
+    for (const SmallBox& box : smallBoxes_) {
+        if (box.Picture == kNoPicture) continue;
+        TpgwIEMObject& shape = *entries_[box.Picture].Target;
+        if (!within(object, shape)) continue;
+        // Its frame, which its cell would have drawn, goes into its picture first.
+        if (object.Style) frameIntoPicture(object, *object.Style);
+        return drawIntoPicture(shape, object);
+    }
+    return false;
+}

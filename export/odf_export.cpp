@@ -511,6 +511,7 @@ bool TpgwODFExport::OpenOutput() {
     m.SetSpoolPages(true);
     m.SetPicturesUnderText(true);
     m.SetPenOutsideBox(true);
+    m.SetPicturesInShapes(true);
     return true;
 }
 
@@ -1758,6 +1759,20 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             if (std::exchange(anchor, false)) writeOverlays(x, package, rowPage, m.YPosition(r));
         };
         ++package.TableRows;
+        // Whether a cell at col, row of the spans given has a picture under a cell of this run
+        // just left of it or above it.
+        const auto besideUnderlay = [&](int col, int row, int colSpan, int rowSpan) {
+            const auto underlay = [&](int c, int r) {
+                if (c < 0 || r < first || c >= m.GridWidth()) return false;
+                const TpgwIEMObject* o = m.ObjectById(m.Cell(c, r));
+                return o && o->IsText && (o->Image || o->Metafile);
+            };
+            for (int k = row; k < row + rowSpan; ++k)
+                if (underlay(col - 1, k)) return true;
+            for (int k = col - 1; k < col + colSpan; ++k)
+                if (underlay(k, row - 1)) return true;
+            return false;
+        };
         for (int c = 0; c < m.GridWidth(); ++c) {
             const int index = m.Cell(c, r);
             if (index >= 0) package.FilledRows = package.TableRows;
@@ -1784,8 +1799,12 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             Attrs cell;
             if (object->StyleIndex >= 0) {
                 std::string name = "ce" + std::to_string(object->StyleIndex);
-                if (!text && object->IsText && (object->Image || object->Metafile)) {
-                    // Clear, as the picture the sheet lays under it shows through.
+                if (!text && object->IsText &&
+                    (object->Image || object->Metafile ||
+                     besideUnderlay(col, row, colSpan, rowSpan))) {
+                    // Clear, as the picture the sheet lays under it shows through. The sheet sets
+                    // such a picture a little past its cell, to the right and below: the cells
+                    // there, painted white, hid its right side and foot.
                     name += value.find('\r') == std::string::npos ? "u" : "v";
                     package.Underlaid.insert(object->StyleIndex);
                 } else if (!text && object->IsText && value.find('\r') == std::string::npos) {

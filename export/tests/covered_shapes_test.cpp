@@ -245,20 +245,23 @@ std::array<double, 2> Corner(const Summed& sums, const Case& c, double x0, doubl
     return best;
 }
 
-// Every case's sides, middle and whole in each reader's print hold at least half the ink ours
-// hold there.
-void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::vector<Case>& cases) {
+// Every case's sides, middle and whole in each reader's print (of formats) hold at least half
+// the ink ours hold there.
+void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::vector<Case>& cases,
+                      const std::vector<std::string>& formats = {std::begin(kReaderFormats),
+                                                                 std::end(kReaderFormats)}) {
     const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
     ASSERT_GT(ours.Page.Width, 0);
     const Summed ourInk(ours.Page);
     ForEachPrintedLabel(
-        dir, stem, kReaderFormats, 96 * kScale, ours, cases,
+        dir, stem, formats, 96 * kScale, ours, cases,
         [&](const std::string& name, const Printed& print, const Summed& theirInk, const Case& c,
             const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
             // A shape drawn as a picture lies under the X's cell (in the RTF, the picture is the
-            // cell's and the X in a text box over it). Calc sets the picture a few points below
-            // the cell, where the white cells below hide its foot (left as it is).
-            if (name == "ods" && c.kind != skRectangle) return;
+            // cell's and the X in a text box over it). Calc sets the picture a little past its
+            // cell, into the cells right of and below it, which are clear as ours; under a
+            // larger X, whose cells ring it, Calc still prints its foot short (left as it is).
+            if (name == "ods" && c.kind != skRectangle && c.cover == kLarger) return;
             // Where the reader's label puts the box, as far from it as ours is from our label.
             const double ox = c.left * kScale, oy = c.top * kScale;
             const auto [tx, ty] =
@@ -274,9 +277,10 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
                 if (!pale || k % 2 == 1)
                     EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
                         << c.label << " " << c.what << ": its " << sides[k] << " side";
-            // The text document's reader sets a small picture in the box a few pixels lower,
-            // out of it, the rows round it grown to their least height (left as it is).
-            if (name == "odt" && c.cover == kPicture) return;
+            // The text document's reader sets a small picture in a rectangle's cells a few
+            // pixels lower, out of it, the rows round it grown to their least height (left as
+            // it is); a round shape's picture takes it in.
+            if (name == "odt" && c.cover == kPicture && c.kind == skRectangle) return;
             // A fill lost leaves a fifth of its ink.
             EXPECT_GE(got.Middle, 0.4 * want.Middle) << c.label << " " << c.what << ": inside";
             EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
@@ -336,6 +340,62 @@ TEST_F(CoveredShapes, ReadersPrintEverySideAndTheFillOfASmallShapeUnderAnother) 
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
     PrintThroughReaders("covered");
     ExpectShapesKept(dir, "covered", cases);
+}
+
+// A small round shape with a small picture over it (a mark in a check box) or under it: the ODF
+// gave the picture a cell inside the shape's, and the readers, each picture scaled to its cell,
+// printed the shape squeezed into the strip of its box above the picture. Ellipses and round
+// rectangles 10 to 14 across, framed, pens 0.5 to 2, filled or not: every side, the middle and
+// the whole as ours in Writer's and Calc's prints.
+TEST_F(CoveredShapes, OdfReadersPrintASmallRoundShapeWithAPictureInItWhole) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    const double pens[] = {0.5, 1, 2};
+    double top = 40;
+    for (const TpgwShapeKind kind : {skEllipse, skRoundRectangle})
+        for (const double side : {10.0, 12.0, 14.0})
+            for (const bool over : {true, false}) {
+                const std::size_t n = cases.size();
+                const double pen = pens[n % 3], left = 200, shapeTop = top + (24 - side) / 2;
+                const bool filled = n % 4 < 2;
+                const std::string label = "q" + std::to_string(n) + "x";
+                // The label as tall as the row: Writer sets a label of a row of its own apart
+                // from the shape's rows, moving one from the other by more than a small shape.
+                TpgwMemoView* name = Memo(page, 40, top, 60, 24, label);
+                name->Font()->SetName("Arial");
+                name->SetVAlign(vaCenter);
+                const auto mark = [&] {
+                    auto* picture = Add<TpgwPictureView>(page);
+                    picture->SetStretched(true);
+                    picture->SetKeepAspectRatio(false);
+                    auto bitmap = std::make_unique<TBitmap>(4, 4);
+                    bitmap->Canvas().Brush().SetColor(clBlue);
+                    bitmap->Canvas().FillRect({0, 0, 4, 4});
+                    picture->Picture()->SetGraphic(std::move(bitmap));
+                    picture->SetBounds(left + side / 2 - 3, shapeTop + side / 2 - 3, 6, 6);
+                };
+                if (!over) mark();
+                TpgwShapeView* shape = Shape(page, kind, filled ? clRed : clNone);
+                shape->SetBounds(left, shapeTop, side, side);
+                shape->Frame()->SetTyp(ftAll);
+                shape->Frame()->SetWidth(pen);
+                if (over) mark();
+                cases.push_back({label,
+                                 std::string(filled ? "filled " : "") +
+                                     (kind == skEllipse ? "ellipse " : "round rectangle ") +
+                                     std::to_string(static_cast<int>(side)) + ", frame " +
+                                     std::to_string(pen).substr(0, 3) + ", picture " +
+                                     (over ? "over it" : "under it"),
+                                 kind, side, left, shapeTop, pen, filled, kPicture});
+                top += 32;
+            }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    PrintThroughReaders("marked");
+    ExpectShapesKept(dir, "marked", cases, {"odt", "ods"});
 }
 
 // A shape framed on every side, its frame too wide for the cell of the memo "X" over it to
