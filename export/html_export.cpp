@@ -1460,16 +1460,21 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const bool atPageEdge = m.GridHeight() > 0 && (object->Top - pageTop < reach ||
                                                    m.MaxBottom() - object->Top - object->Height <
                                                        reach);
-    const FramePlace aside =
+    FramePlace aside =
         exportStyles_ ? frameAside(*object, parts.Blank, atPageEdge) : FramePlace::InFlow;
+    // Ours draws a picture's frame over it: the frame out of the flow goes after the picture.
+    const bool picture = !object->IsText && object->Image && exportPictures_;
+    // A picture drawn whole over its parts (below) has its frame drawn over it as they draw
+    // theirs, astride the box's edges: borders would shrink it, and it would cover theirs.
+    if (picture && object->PictureWhole && object->Parent && aside == FramePlace::InFlow &&
+        exportStyles_ && object->Style && object->Style->FrameSides)
+        aside = FramePlace::Drawn;
     parts.FrameAside = aside != FramePlace::InFlow;
     parts.CutAcross = object->IsText && !parts.Blank && object->CutAcross;
 
-    // Ours draws a picture's frame over it: the frame out of the flow goes after the picture.
-    const bool picture = !object->IsText && object->Image && exportPictures_;
     std::string& s = parts.Rest;
     s.clear();
-    if (aside == FramePlace::Drawn)
+    if (aside == FramePlace::Drawn && !picture)
         s += drawnFrame(*object->Style);
     else if (parts.FrameAside && !picture)
         s += asideFrame(*object->Style, aside);
@@ -1548,20 +1553,35 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // and drawn over them. A frame out of the flow (a double one) is drawn over the whole
         // picture, as ours: a picture inside its cell covered the inner line of its top and
         // left sides.
+        // A picture cut by pictures laid over it (a small shape under a mark) is drawn whole
+        // from its corner part, under them as they come later: squeezed into that part, an
+        // ellipse under a mark in its middle printed as a bar along its top.
+        const TpgwIEMObject& whole =
+            object->PictureWhole && object->Parent ? *object->Parent : *object;
         long long width = image.Width(), height = image.Height();
         if (parts.FrameAside) {
-            width = std::max<long long>(1, Round(object->Width));
-            height = std::max<long long>(1, Round(object->Height));
+            width = std::max<long long>(1, Round(whole.Width));
+            height = std::max<long long>(1, Round(whole.Height));
         } else if (const TpgwIEMStyle* style = object->Style; style) {
             if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
                 width = std::max<long long>(1, Round(object->Width) - across);
             if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
                 height = std::max<long long>(1, Round(object->Height) - down);
         }
+        std::string place = "position: absolute";
+        if (&whole != object) {
+            if (const long long dx = Round(whole.Left - object->Left); dx != 0)
+                place += "; margin-left: " + num(dx) + "px";
+            if (const long long dy = Round(whole.Top - object->Top); dy != 0)
+                place += "; margin-top: " + num(dy) + "px";
+        }
         s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(width) + "\" height=\"" +
-             num(height) + R"~(" style="position: absolute" alt="">)~";
+             num(height) + "\" style=\"" + place + R"~(" alt="">)~";
         ++pictureCounter_;
-        if (parts.FrameAside) s += asideFrame(*object->Style, aside);
+        if (aside == FramePlace::Drawn)
+            s += drawnFrame(*object->Style);
+        else if (parts.FrameAside)
+            s += asideFrame(*object->Style, aside);
     }
     if (link) s += "</a>";
     if (!moved.empty()) s += "</span>";

@@ -133,6 +133,11 @@ public:
     std::unique_ptr<TBitmap> Image;
     // The object a part was cut from.
     TpgwIEMObject* Parent = nullptr;
+    // A picture's part at its object's corner, the object's other cells holding only its own
+    // empty parts, pictures laid over it and empty see-through cells (a small shape under a
+    // picture's mark): a filter that can lay the picture under them draws it over the object's
+    // whole box (Parent's) rather than the part's.
+    bool PictureWhole = false;
     // Free for the filters.
     int Counter = 0;
     bool RTLReading = false;
@@ -456,6 +461,8 @@ private:
     // shows there too.
     void frameCovers(std::size_t e);
     void cutCoveredObjects();
+    // Whether entry e's cells hold only its parts, pictures and empty transparent cells.
+    bool onlyPicturesAndLinesOver(std::size_t e);
     // Where our page draws a text memo's lines (report units on the paper); false for an
     // object it cannot measure (no text, rich text, turned).
     static bool drawnText(const TpgwIEMObject& object, double& left, double& top, double& width,

@@ -498,6 +498,9 @@ void TpgwIEMatrix::cutCoveredObjects() {
         const std::size_t chosen = contentPart(object, parts);
         if (chosen >= entries_.size()) continue;
         TpgwIEMObject& part = *entries_[chosen].Target;
+        part.PictureWhole = !object.IsText && entries_[chosen].Col == entries_[index].Col &&
+                            entries_[chosen].Row == entries_[index].Row &&
+                            onlyPicturesAndLinesOver(index);
         part.Image = std::move(object.Image);
         part.Metafile = std::move(object.Metafile);
         part.IsText = object.IsText;
@@ -507,6 +510,23 @@ void TpgwIEMatrix::cutCoveredObjects() {
         object.Memo.Clear();
         object.IsText = true;
     }
+}
+
+bool TpgwIEMatrix::onlyPicturesAndLinesOver(std::size_t e) {
+    const TpgwIEMObjectList& entry = entries_[e];
+    const TpgwIEMObject* object = entry.Target.get();
+    for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
+        for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x) {
+            const int index = gridCell(x, y);
+            if (index < 0) return false;
+            const TpgwIEMObject& cover = *entries_[static_cast<std::size_t>(index)].Target;
+            if (cover.Parent == object || !cover.IsText) continue;
+            // A text, or a fill ours draws over the picture, would lie under it in a filter
+            // that draws the picture whole.
+            if (cover.Memo.Count() > 0 || !cover.Style || cover.Style->Color != clNone)
+                return false;
+        }
+    return true;
 }
 
 std::size_t TpgwIEMatrix::contentPart(const TpgwIEMObject& object,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,103 @@ TEST_F(CoveredShapes, OdfReadersPrintASmallRoundShapeWithAPictureInItWhole) {
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
     PrintThroughReaders("marked");
     ExpectShapesKept(dir, "marked", cases, {"odt", "ods"});
+}
+
+// The ink along the middle half of each side of a shape whose box's corner stands about at
+// (x, y) (a unit either way), within a unit and a half of the side's line: its frame, its pen
+// and the fill beside them (top, left, bottom, right).
+std::array<double, 4> SideInk(const Summed& sums, const Case& c, double x, double y) {
+    const int s = static_cast<int>(c.side * kScale), r = static_cast<int>(1.5 * kScale);
+    const int a0 = s / 4, a1 = 3 * s / 4;
+    std::array<double, 4> ink{};
+    for (int dy = -kScale; dy <= kScale; ++dy)
+        for (int dx = -kScale; dx <= kScale; ++dx) {
+            const int l = static_cast<int>(x) + dx, t = static_cast<int>(y) + dy;
+            const double sides[4] = {sums.In(l + a0, t - r, l + a1, t + r),
+                                     sums.In(l - r, t + a0, l + r, t + a1),
+                                     sums.In(l + a0, t + s - r, l + a1, t + s + r),
+                                     sums.In(l + s - r, t + a0, l + s + r, t + a1)};
+            for (int k = 0; k < 4; ++k)
+                ink[k] = std::max(ink[k], sides[k]);
+        }
+    return ink;
+}
+
+// Round rectangles and ellipses 10 to 16 across, pens 0.5 to 2, framed on every side, filled or
+// not, under a picture in their middle: the browser prints each side with half the ink of ours
+// at least, and the fill and the whole about as ours. The shape's picture, cut round the
+// picture over it, was squeezed into its cells above the picture: an ellipse printed as a bar
+// along its top, its other sides the frame's thin lines alone.
+TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Row {
+        TpgwShapeKind kind;
+        double side, pen;
+        bool filled;
+    };
+    const Row rows[] = {
+        {skEllipse, 12, 0.5, true},        {skEllipse, 12, 1, false},
+        {skEllipse, 14, 2, true},          {skEllipse, 10, 1, true},
+        {skRoundRectangle, 12, 1, true},   {skRoundRectangle, 16, 2, false},
+        {skRoundRectangle, 10, 0.5, true}, {skRoundRectangle, 14, 1, true},
+    };
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    constexpr double kRow = 24;
+    double top = 40;
+    for (const Row& row : rows) {
+        const std::string label = "h" + std::to_string(cases.size()) + "x";
+        Memo(page, 40, top + 4, 60, 16, label)->Font()->SetName("Arial");
+        // Each shape's edges and its picture's apart from the other rows': the boundaries
+        // of the page's one grid would move them by a unit.
+        const double left = 200 + 40 * static_cast<double>(cases.size() % 4);
+        const double shapeTop = top + (kRow - row.side) / 2;
+        TpgwShapeView* shape = Shape(page, row.kind, row.filled ? clRed : clNone);
+        shape->SetBounds(left, shapeTop, row.side, row.side);
+        shape->Frame()->SetWidth(row.pen);
+        shape->Frame()->SetTyp(ftAll);
+        auto* picture = Add<TpgwPictureView>(page);
+        picture->SetStretched(true);
+        picture->SetKeepAspectRatio(false);
+        auto bitmap = std::make_unique<TBitmap>(4, 4);
+        bitmap->Canvas().Brush().SetColor(clBlue);
+        bitmap->Canvas().FillRect({0, 0, 4, 4});
+        picture->Picture()->SetGraphic(std::move(bitmap));
+        picture->SetBounds(left + row.side / 2 - 3, shapeTop + row.side / 2 - 3, 6, 6);
+        cases.push_back({label,
+                         std::string(row.filled ? "filled " : "") +
+                             (row.kind == skEllipse ? "ellipse " : "round rectangle ") +
+                             std::to_string(static_cast<int>(row.side)) + ", pen " +
+                             std::to_string(row.pen).substr(0, 3),
+                         row.kind, row.side, left, shapeTop, row.pen, row.filled, kPicture});
+        top += kRow + 8;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
+    html.SetFileName(dir / "whole-html.html");
+    Drive(html);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "whole-html.html", dir / "whole-html.pdf"), "");
+    ExpectShapesKept(dir, "whole", cases, {"html"});
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Summed ourInk(ours.Page);
+    const char* const formats[] = {"html"};
+    ForEachPrintedLabel(
+        dir, "whole", formats, 96 * kScale, ours, cases,
+        [&](const std::string&, const Printed&, const Summed& theirInk, const Case& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
+            const double ox = c.left * kScale, oy = c.top * kScale;
+            const auto [tx, ty] =
+                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
+            const auto want = SideInk(ourInk, c, ox, oy);
+            const auto got = SideInk(theirInk, c, tx, ty);
+            const char* const sides[] = {"top", "left", "bottom", "right"};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_GE(got[k], 0.5 * want[k]) << c.label << " " << c.what << ": its " << sides[k]
+                                                 << " side " << got[k] << " of our " << want[k];
+        });
 }
 
 // A shape framed on every side, its frame too wide for the cell of the memo "X" over it to
