@@ -973,6 +973,9 @@ void TpgwRTFExport::dropPassFiles() {
 
 void TpgwRTFExport::handRows(int first, int end) {
     runEnd_ = end;
+    // The objects of the rows handed before are gone, and a new one may take the place in
+    // memory of one drawn thinner: it would take that width.
+    thinBottoms_.clear();
     for (int r = first; r < end && !cancelled_; ++r) {
         const bool pageEnds = breaksAt(passes_.back(), r);
         layFill(r);

@@ -283,7 +283,8 @@ private:
     std::vector<PassOutput> passes_;
     // The end of the run of rows being written.
     int runEnd_ = 0;
-    // Border widths (twips) of double bottom lines drawn thinner than their frames (writeRow).
+    // Border widths (twips) of double bottom lines drawn thinner than their frames (writeRow),
+    // of the run of rows in memory.
     std::unordered_map<const TpgwIEMObject*, std::int64_t> thinBottoms_;
     PendingRow pending_;
     bool cancelled_ = false;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -36,6 +37,7 @@
 #include "testing/temp_dir.h"
 #include "platform/core/safe_file.h"
 #include "testing/scoped_env.h"
+#include "tools/pgwprep/tests/run_pgwprep.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
@@ -989,6 +991,55 @@ TEST_F(RtfPreparedExports, PrintModeWritesThePageHeaderAndFooterOnce) {
             EXPECT_EQ(rtf.SuppressPageHeadersFooters(), suppressed);
         }
     }
+}
+
+// The title page's heading, framed double over a row as tall as its text, has its bottom drawn
+// thinner; each later page is a run of rows of its own, whose objects take memory the first
+// page's gave back. A memo in the heading's old place took the heading's thinner bottom, and
+// the same report gave another document from one run to the next. Exported by pgwprep a few
+// times, with the allocator as it is and with freed memory handed back at once (a sanitizer
+// keeps it aside otherwise): one document, and every bottom line but the heading's its frame's.
+TEST(RtfExportRuns, EveryBottomLineKeepsItsFramesWidthWhateverMemoryItTakes) {
+    const TempDir dir;
+    const std::string pg3 = std::string(LUMETRA_TESTDATA_DIR) + "/thin_bottoms.pg3";
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    const std::optional<std::string> asIs =
+        inherited ? std::optional<std::string>(inherited) : std::nullopt;
+    const std::string reused = (inherited ? std::string(inherited) + ":" : std::string()) +
+                               "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    static const std::regex bottom(R"(\\clbrdrb\\brdrs\\brdrw(\d+))");
+    std::vector<std::string> documents;
+    for (const std::optional<std::string>& options : {asIs, std::optional<std::string>(reused)}) {
+        const ScopedEnv env("ASAN_OPTIONS", options);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(options.value_or("") + ", run " + std::to_string(run));
+            const std::string file = dir / (std::to_string(documents.size()) + ".rtf");
+            const PgwprepRun r = RunPgwprep({pg3, "--export", "rtf", file});
+            ASSERT_EQ(r.Status, 0) << r.Err;
+            const std::string rtf = TempDir::ReadAll(file);
+            ExpectSoundRtf(rtf);
+            int framed = 0;
+            for (const Row& row : Rows(rtf)) {
+                for (auto it = std::sregex_iterator(row.Definition.begin(), row.Definition.end(),
+                                                    bottom);
+                     it != std::sregex_iterator(); ++it) {
+                    const int width = std::stoi((*it)[1]);
+                    if (Has(row.Cells, "gypsy")) {
+                        EXPECT_LT(width, 60) << row.Definition;
+                    } else {
+                        EXPECT_EQ(width, 20) << row.Cells;
+                        ++framed;
+                    }
+                }
+            }
+            // Four memos framed below on each of the three pages after the title's.
+            EXPECT_EQ(framed, 12);
+            // Without the time of writing.
+            documents.push_back(std::regex_replace(rtf, std::regex(R"(\{\\creatim[^}]*\})"), ""));
+        }
+    }
+    for (std::size_t i = 1; i < documents.size(); ++i)
+        EXPECT_TRUE(documents[i] == documents[0]) << "export " << i << " differs";
 }
 
 TEST_F(RtfExports, ColoursOfTagRunsAreInTheTable) {
