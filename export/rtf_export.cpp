@@ -979,7 +979,9 @@ void TpgwRTFExport::handRows(int first, int end) {
     for (int r = first; r < end && !cancelled_; ++r) {
         const bool pageEnds = breaksAt(passes_.back(), r);
         layFill(r);
-        flushPending(pageEnds);
+        // Within a page the body's last row waits for the next one (writeRow), which tells
+        // which of its merges' bottoms Writer does not draw.
+        if (pageEnds) flushPending(true);
         collectRow(r);
         for (PassOutput& pass : passes_) {
             if (progress_) {
@@ -1078,6 +1080,25 @@ std::string withoutBottomBorders(const std::string& definition) {
         }
     }
     return out + definition.substr(from);
+}
+
+// Where the words of a double bottom side stand among the last cell's words of definition,
+// which begin at from: [first, end), or {0, 0} without one.
+std::pair<std::size_t, std::size_t> doubleBottomWords(const std::string& definition,
+                                                      std::size_t from) {
+    static const std::string kBottom = "\\clbrdrb";
+    const std::size_t at = definition.find(kBottom, from);
+    if (at == std::string::npos) return {0, 0};
+    std::size_t end = at + kBottom.size();
+    bool twoLines = false;
+    while (definition.compare(end, 5, "\\brdr") == 0) {
+        const std::size_t word = end++;
+        while (end < definition.size() && definition[end] != '\\')
+            ++end;
+        twoLines = twoLines || definition.compare(word, end - word, "\\brdrdb") == 0;
+    }
+    return twoLines ? std::pair<std::size_t, std::size_t>{at, end}
+                    : std::pair<std::size_t, std::size_t>{0, 0};
 }
 
 } // namespace
@@ -1292,6 +1313,12 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // cells and the memo printed open below. A continuing cell carries the bottom of the
     // merge whose run it is in, unless its own merge has a bottom side.
     std::vector<PassOutput::RunOwner> bottomFor;
+    // The places (as bottomFor's) where a continuing cell goes on with the run above it.
+    std::vector<std::size_t> continued;
+    const auto keepRunBottom = [&row](std::size_t place, std::size_t from) {
+        if (row.RunBottoms.size() <= place) row.RunBottoms.resize(place + 1);
+        row.RunBottoms[place] = doubleBottomWords(row.Definition, from);
+    };
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
     const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
@@ -1339,9 +1366,11 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             cellLeft = right;
         } else if (object->Counter == -1) {
             const std::int64_t top = first == r ? ownTopTwips : -1;
+            const std::size_t from = definition.size();
             definition += split ? cellDefinition(*object, 1, static_cast<int>(right),
                                                  FrameSide(ftBottom), top)
                                 : cellDefinition(*object, rowSpan, static_cast<int>(right), 0, top);
+            if (!split && rowSpan > 1) keepRunBottom(bottomFor.size(), from);
             const std::int64_t lift = first == r ? 3 * topLine - raisedTop : 0;
             if (object->IsText && (object->Image || object->Metafile))
                 row.Cells += coveredCell(
@@ -1389,12 +1418,15 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 !(runUnframed && (first + rowSpan == r + 1 || owner.LastRow == r) &&
                   !drawsDouble(object, ftBottom));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
+            continued.push_back(place);
+            const std::size_t from = definition.size();
             // Without the top side: Writer takes it for a line along this row's top and moves
             // the text of every cell starting in the row down by it, the rows of a subreport
             // beside the merged cell among them.
             definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop), -1, bottomOf) +
                           unlinedSides(pass, *object, cellLeft, right) + "\\cltxlrtb\\cellx" +
                           num(right);
+            keepRunBottom(place, from);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             bottomFor.push_back(owner);
             object->Counter = r + 1;
@@ -1403,10 +1435,23 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     }
     if (row.Cells.empty()) {
         pass.Raised = 0;
+        if (body) flushPending(false);
         return;
     }
     pass.BottomFor = std::move(bottomFor);
     if (body) {
+        // Writer draws a run's bottom from its last continuing cell alone, but takes the
+        // bottom of a cell the run goes on below as a line along the next row's top and moves
+        // the text starting there down by it: a double one three widths, a detail's line set
+        // under the cross-tab's top rule that followed it. Unseen, it goes.
+        std::vector<std::pair<std::size_t, std::size_t>> unseen;
+        for (const std::size_t place : continued)
+            if (place < pending_.RunBottoms.size() && pending_.RunBottoms[place].second > 0)
+                unseen.push_back(pending_.RunBottoms[place]);
+        std::sort(unseen.begin(), unseen.end());
+        for (auto it = unseen.rbegin(); it != unseen.rend(); ++it)
+            pending_.Definition.erase(it->first, it->second - it->first);
+        flushPending(false);
         pass.Used += h;
         row.LineBelow = tableEndLine(pass, r);
         row.Page = pass.Page;

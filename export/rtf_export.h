@@ -159,6 +159,9 @@ private:
             std::int64_t Before = 0, Height = 0;
         };
         std::vector<Lines> TextLines;
+        // By place in the row (as PassOutput::BottomFor's): the words of the double bottom
+        // side of the merge's cell there, empty where none.
+        std::vector<std::pair<std::size_t, std::size_t>> RunBottoms;
     };
 
     void init();

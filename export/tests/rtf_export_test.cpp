@@ -2898,3 +2898,57 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
             << "the framed memo's bottom";
     }
 }
+
+// Writer takes the bottom of a merge's continuing cell that its run goes on below for a line
+// along the next row's top, unseen as it is, and moves the text starting in that row down by
+// it: three widths for a double one. A memo framed double over rows 1 to 3 beside a label
+// starting in each row: the label under the run's middle stands as far below the one above the
+// memo as ours, and the memo keeps its bottom (framed solid too).
+TEST_F(RtfExports, LibreOfficeKeepsALabelUnderAMergesMiddleFramedDoubleBelowInPlace) {
+    REQUIRE_WRITER_PRINTS();
+    const TpgwFrameStyle styles[] = {fsDouble, fsSolid};
+    constexpr double kRow = 24, kWidth = 3;
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < std::size(styles); ++k) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        TpgwMemoView* framed = Memo(page, 0, kRow, 120, 3 * kRow, "FRAMED");
+        framed->Frame()->SetTyp(ftAll);
+        framed->Frame()->SetStyle(styles[k]);
+        framed->Frame()->SetWidth(kWidth);
+        for (int r = 0; r < 4; ++r)
+            Memo(page, 150, r * kRow, 80, kRow, "LABEL" + std::to_string(r));
+        const std::string rtf = Export();
+        ExpectSoundRtf(rtf);
+        // Only the run's last cell carries the double bottom Writer draws.
+        const std::string bottom = "\\clbrdrb\\brdrs\\brdrw45\\brdrcf2\\brdrdb";
+        if (styles[k] == fsDouble) {
+            EXPECT_FALSE(Has(RowWith(rtf, "LABEL1").Definition, bottom));
+            EXPECT_FALSE(Has(RowWith(rtf, "LABEL2").Definition, bottom));
+            EXPECT_TRUE(Has(RowWith(rtf, "LABEL3").Definition, bottom));
+        }
+        TempDir::WriteAll(dir / ("case" + std::to_string(k) + ".rtf"), rtf);
+        names += " case" + std::to_string(k) + ".rtf";
+    }
+    const auto [status, log] = WriterPrints(dir, names);
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 144;
+    for (std::size_t k = 0; k < std::size(styles); ++k) {
+        SCOPED_TRACE(styles[k] == fsDouble ? "double" : "solid");
+        const std::string n = std::to_string(k);
+        const Printed print = ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
+        ASSERT_TRUE(print.Words.contains("LABEL0") && print.Words.contains("LABEL3") &&
+                    print.Words.contains("FRAMED"));
+        // 14.5 twips a unit down on a page alone. A single line moves the label by its width
+        // alone, and stays.
+        if (styles[k] == fsDouble)
+            EXPECT_NEAR((print.Words.at("LABEL3")[1] - print.Words.at("LABEL0")[1]) * 72 / kDpi,
+                        3 * kRow * 14.5 / 20, 1.5);
+        // The memo's bottom, under its text's corner.
+        const double left = print.Words.at("FRAMED")[0] * 72 / kDpi;
+        const double foot = (print.Words.at("LABEL0")[1] * 72 / kDpi) + 4 * kRow * 14.5 / 20;
+        EXPECT_GT(LineDrawn(print.Page, kDpi, false, left, left + 60, foot - 6, foot + 4), 0.5)
+            << "the memo's bottom";
+    }
+}

@@ -375,9 +375,10 @@ MIN_WORD = 20  # ours' ink for a word to be compared
 MIN_ROWS = 6  # ours' ink height in pixels for a word to be compared
 
 
-def strikes(doc, i, words, band=(0.3, 0.55)):
+def strikes(doc, i, words, band=(0.3, 0.55), share=0.6):
     """The words (name -> box) a line runs through the middle of on page i of doc: a dark line
-    or thin rectangle crossing most of the word within band (of the word's box, from its top)."""
+    or thin rectangle crossing share of the word's width within band (of the word's box, from
+    its top)."""
     thin = []
     for d in doc[i].get_drawings():
         for item in d["items"]:
@@ -397,7 +398,7 @@ def strikes(doc, i, words, band=(0.3, 0.55)):
         lo, hi = t + band[0] * h, t + band[1] * h
         for x0, y0, x1, y1 in thin:
             if y1 - y0 < h / 4 and lo <= (y0 + y1) / 2 <= hi and \
-                    min(x1, r) - max(x0, l) >= 0.6 * (r - l):
+                    min(x1, r) - max(x0, l) >= share * (r - l):
                 out.add(name)
                 break
     return out
@@ -414,6 +415,10 @@ def dark(color):
 # of a line mixing faces by the line's face, lower in a Latin word's box (up to 0.62 seen);
 # its underline lies under the baseline (0.85 and more).
 OURS_STRIKE = (0.2, 0.75)
+# A line of ours through part of a word (a frame's side ending in it) is the line a reader draws
+# across most of it where it sets the word a few points along its line: a fifth of the word
+# crossed in ours is enough.
+OURS_STRUCK_SHARE = 0.2
 
 
 def covered(a, b):
@@ -482,7 +487,8 @@ def check_halves(folder, result, readers, formats, ours_ink=None, ours_words=Non
                 if got_rows < FINE_MIN_HEIGHT * rows:
                     cut.append(f"page {i + 1}: '{w}' {got_rows} of {rows} rows high")
             over += [f"page {i + 1}: '{a}' and '{b}'" for a, b in overlaps(mine, yours)]
-            had = strikes(ours.doc, i, {w: a for w, (a, _) in pairs.items()}, OURS_STRIKE)
+            had = strikes(ours.doc, i, {w: a for w, (a, _) in pairs.items()}, OURS_STRIKE,
+                          OURS_STRUCK_SHARE)
             struck += [f"page {i + 1}: '{w}'" for w in sorted(
                 strikes(theirs.doc, i, {w: b for w, (_, b) in pairs.items()}) - had)]
         for name, bad in (("readers halves", cut), ("readers strikes", struck),

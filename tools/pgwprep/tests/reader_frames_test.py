@@ -27,7 +27,7 @@ def pdf(folder, name, draw):
 
 
 def framed(sides="ltrb", width=1.0, shift=0.0, bar=None, text="Sample words here",
-           clip=None, strike=None, blanks=" ", line_fill=(0, 0, 0)):
+           clip=None, strike=None, blanks=" ", line_fill=(0, 0, 0), strike_to=120, moved=0.0):
     def draw(page):
         l, t, r, b = (v + shift for v in BOX)
         lines = {"l": ((l, t), (l, b)), "r": ((r, t), (r, b)), "t": ((l, t), (r, t)),
@@ -39,15 +39,15 @@ def framed(sides="ltrb", width=1.0, shift=0.0, bar=None, text="Sample words here
         if clip:
             # A reader's row too short for its line: the lower half of the text cut off.
             shape = page.new_shape()
-            shape.insert_text((l + 6, t + 30), text, fontsize=14)
+            shape.insert_text((l + 6 + moved, t + 30), text, fontsize=14)
             shape.commit()
             page.draw_rect(fitz.Rect(l + 1, t + 24, r - 1, t + 40), color=None, fill=(1, 1, 1))
         else:
-            page.insert_text((l + 6, t + 30), text, fontsize=14)
+            page.insert_text((l + 6 + moved, t + 30), text, fontsize=14)
         if strike is not None:
             # A line a point thick, strike points above the baseline (under it: an underline).
             y = t + 30 - strike
-            page.draw_rect(fitz.Rect(l + 6, y - 0.5, l + 120, y + 0.5), color=None,
+            page.draw_rect(fitz.Rect(l + 6, y - 0.5, l + strike_to, y + 0.5), color=None,
                            fill=line_fill)
         page.insert_text((l + 6, t + 50), "前文字" + blanks + "后文字", fontsize=12,
                          fontname="china-s")
@@ -286,6 +286,11 @@ class Checks(unittest.TestCase):
             (framed(strike=3), framed(strike=5), False),
             (framed(), framed(strike=5, line_fill=(1, 1, 1)), False),  # a pale cell between rules
             (framed(), framed(strike=5, line_fill=(0.5, 0, 0.5)), True),  # in a colour
+            # Ours' line ends in the last word, a third of it crossed; a reader sets the words
+            # a little to the left, under most of the same line.
+            (framed(strike=5, strike_to=109), framed(strike=5, strike_to=109, moved=-8), False),
+            # Ours' line but touches the word; the reader's runs through it.
+            (framed(strike=5, strike_to=100), framed(strike=5, strike_to=127), True),
         ]
         for n, (ours, theirs, fails) in enumerate(cases):
             with self.subTest(case=n, fails=fails):
