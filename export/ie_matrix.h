@@ -181,6 +181,8 @@ struct TpgwIEMObjectList {
     // A thin object whose row past the boundary lay beyond its page's end: it was given the
     // row before instead, along whose foot it lies.
     bool AtPageEnd = false;
+    // A transparent object given the colour of what lay under it (fillEntry).
+    bool TookFill = false;
 };
 
 // One page end recorded with AddPage.
@@ -377,6 +379,13 @@ public:
     // mark's cell left it, was squeezed into a strip (off by default).
     bool PicturesInShapes() const { return picturesInShapes_; }
     void SetPicturesInShapes(bool value) { picturesInShapes_ = value; }
+    // A clear cell with a recorded picture under it (a small shape's, its text over it) keeps
+    // clear, and the fills of what it was laid over go into its picture where they lie: for a
+    // filter whose reader lays such a picture under the cell's colour, where the fill it took
+    // from a band (a shape's pen reaching into a group header) hid the whole shape (off by
+    // default).
+    bool FillsIntoPictures() const { return fillsIntoPictures_; }
+    void SetFillsIntoPictures(bool value) { fillsIntoPictures_ = value; }
     // Every style font gets size 9.
     bool DotMatrixFonts() const { return dotMatrixFonts_; }
     void SetDotMatrixFonts(bool value) { dotMatrixFonts_ = value; }
@@ -456,6 +465,9 @@ private:
     bool showsInside(int index, const TpgwIEMObjectList& over) const;
     // Lays entry e on its cells.
     void fillEntry(std::size_t e);
+    // With FillsIntoPictures: the fills of the cells entry is laid over drawn into its recorded
+    // picture, under what that holds.
+    void fillsIntoPicture(const TpgwIEMObjectList& entry);
     // A straight line or an empty framed box (entry e) that objects with text or a picture were
     // laid over where it runs along one of their edges: they take it as that side, so the rule
     // shows there too.
@@ -572,6 +584,7 @@ private:
     bool metafilePictures_ = false;
     bool penOutsideBox_ = false;
     bool picturesInShapes_ = false;
+    bool fillsIntoPictures_ = false;
     bool dotMatrixFonts_ = false;
     bool whiteUnderneath_ = false;
 };

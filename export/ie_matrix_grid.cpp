@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
@@ -398,15 +399,20 @@ void TpgwIEMatrix::fillEntry(std::size_t e) {
     // their cells, and lends its sides to the texts (frameCovers).
     const bool seeThrough = !holdsContent(index) && object.Style && object.Style->Color == clNone;
     // A transparent object shows what lies under it, unless that would hide its text.
-    if (object.Style && object.Style->Color == clNone) {
+    if (object.Style && object.Style->Color == clNone && fillsIntoPictures_ && object.IsText &&
+        object.Metafile && !object.Metafile->Empty()) {
+        fillsIntoPicture(entry);
+    } else if (object.Style && object.Style->Color == clNone) {
         const TpgwIEMObject* under = localObject(entry.Col, entry.Row);
         TColor below = under && under->Style ? under->Style->Color : clNone;
         // A picture under its text shows through it (a sheet lays it under the cells).
         if (!under && whiteUnderneath_ && entry.Col + 1 < gridWidth_ && !object.Image &&
             !object.Metafile)
             below = clWhite;
-        if (below != clNone && below != object.Style->Font.Color())
+        if (below != clNone && below != object.Style->Font.Color()) {
             setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides, below));
+            entries_[e].TookFill = true;
+        }
     }
     const bool thin = entry.ThinX || entry.ThinY;
     for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
@@ -416,6 +422,52 @@ void TpgwIEMatrix::fillEntry(std::size_t e) {
             if (!thin && seeThrough && showsInside(cell, entry)) continue;
             cell = index;
         }
+}
+
+void TpgwIEMatrix::fillsIntoPicture(const TpgwIEMObjectList& entry) {
+    TpgwIEMObject& object = *entry.Target;
+    if (!object.Metafile || object.Metafile->Empty() || !(object.Width > 0 && object.Height > 0))
+        return;
+    const int w = object.Metafile->Width(), h = object.Metafile->Height();
+    const double sx = w / object.Width, sy = h / object.Height;
+    const auto at = [](double v, double scale, int size) {
+        return std::clamp(static_cast<int>(std::lround(v * scale)), 0, size);
+    };
+    TRecordingCanvas canvas(w, h);
+    // The picture is drawn after with the canvas as it came: a shape drawn with no fill of its
+    // own took the last fill's brush.
+    const TColor brushColor = canvas.Brush().Color();
+    const TBrushStyle brushStyle = canvas.Brush().Style();
+    canvas.Brush().SetStyle(bsSolid);
+    bool filled = false;
+    for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
+        for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x) {
+            // The fill of the last object before it over the cell with a fill of its own: a
+            // clear one given the colour under its corner (a box's cell in a band) has it only
+            // there.
+            const TpgwIEMObject* under = nullptr;
+            for (std::size_t k = static_cast<std::size_t>(&entry - entries_.data()); k-- > 0;) {
+                const TpgwIEMObjectList& other = entries_[k];
+                const TpgwIEMStyle* style = other.Target->Style;
+                if (other.TookFill || !style || style->Color == clNone) continue;
+                if (x >= other.Col && x < other.Col + other.ColSpan && y >= other.Row &&
+                    y < other.Row + other.RowSpan) {
+                    under = other.Target.get();
+                    break;
+                }
+            }
+            if (!under) continue;
+            canvas.Brush().SetColor(under->Style->Color);
+            canvas.FillRect({at(xAt(x) - object.Left, sx, w), at(yAt(y) - object.Top, sy, h),
+                             at(xAt(x + 1) - object.Left, sx, w),
+                             at(yAt(y + 1) - object.Top, sy, h)});
+            filled = true;
+        }
+    if (!filled) return;
+    canvas.Brush().SetColor(brushColor);
+    canvas.Brush().SetStyle(brushStyle);
+    object.Metafile->Draw(canvas, {0, 0, w, h});
+    object.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
 }
 
 bool TpgwIEMatrix::showsInside(int index, const TpgwIEMObjectList& over) const {

@@ -512,6 +512,7 @@ bool TpgwODFExport::OpenOutput() {
     m.SetPicturesUnderText(true);
     m.SetPenOutsideBox(true);
     m.SetPicturesInShapes(true);
+    m.SetFillsIntoPictures(true);
     return true;
 }
 

@@ -496,6 +496,51 @@ TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
         });
 }
 
+// A small round shape with a memo's X over it right under a filled band (a group header): the
+// half of its pen above its box took the X's cell into the band, the cell took the band's fill,
+// and Calc, which lays the shape's picture under the cell, printed a grey box with an X and no
+// shape. Ellipses and round rectangles 10 and 14 across, pens 1 and 2, filled or not: every
+// side, the middle and the whole as ours.
+TEST_F(CoveredShapes, CalcPrintsASmallShapeUnderAFilledBandWhole) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    double top = 40;
+    for (const TpgwShapeKind kind : {skEllipse, skRoundRectangle})
+        for (const double side : {10.0, 14.0})
+            for (const double pen : {1.0, 2.0}) {
+                const std::size_t n = cases.size();
+                const bool filled = n % 3 != 1;
+                const std::string label = "b" + std::to_string(n) + "x";
+                Memo(page, 40, top, 500, 16, "")->SetColor(clSilver);
+                const double left = 200, shapeTop = top + 16, row = side + 8;
+                TpgwMemoView* name = Memo(page, 40, shapeTop, 60, row, label);
+                name->Font()->SetName("Arial");
+                name->SetVAlign(vaCenter);
+                TpgwMemoView* mark = Memo(page, left, shapeTop, side, side, "X", haCenter);
+                mark->Font()->SetName("Arial");
+                mark->Font()->SetSize(side < 12 ? 6 : 8);
+                mark->SetVAlign(vaCenter);
+                TpgwShapeView* shape = Shape(page, kind, filled ? clRed : clNone);
+                shape->SetBounds(left, shapeTop, side, side);
+                shape->Frame()->SetTyp(ftAll);
+                shape->Frame()->SetWidth(pen);
+                cases.push_back({label,
+                                 std::string(filled ? "filled " : "") +
+                                     (kind == skEllipse ? "ellipse " : "round rectangle ") +
+                                     std::to_string(static_cast<int>(side)) + ", pen " +
+                                     std::to_string(static_cast<int>(pen)),
+                                 kind, side, left, shapeTop, pen, filled, kSameBox});
+                top += 16 + row + 12;
+            }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    PrintThroughReaders("banded");
+    ExpectShapesKept(dir, "banded", cases, {"ods"});
+}
+
 // A shape framed on every side, its frame too wide for the cell of the memo "X" over it to
 // carry (the X would lose its line): the RTF's picture, the X's cell's, held the shape's outline
 // alone, and Writer printed the box a third as dark as ours. Round shapes 10 to 16 across,

@@ -1281,6 +1281,52 @@ TEST_F(Matrix, AFilledPageHasAWhiteObjectUnderEverything) {
     EXPECT_EQ(matrix->ObjectAt(2, 1)->Style->Color, clWhite) << "the gap beside a memo";
 }
 
+// A small shape right under a filled band with a memo's X over it: the half of the shape's pen
+// above its box takes the X's cell (the shape's picture under it) into the band. Left to take
+// the band's fill, the cell hid the picture in a sheet that lays it under the cell. With
+// FillsIntoPictures the cell stays clear and the band's fill goes into the picture where the
+// band lies; without, the cell takes the fill as before.
+TEST_F(Matrix, AClearCellOverABandTakesItsFillIntoItsPictureWhereAsked) {
+    for (const bool into : {true, false}) {
+        SCOPED_TRACE(into ? "fills into pictures" : "as before");
+        SetUp();
+        matrix->SetPicturesUnderText(true);
+        matrix->SetPenOutsideBox(true);
+        matrix->SetMetafilePictures(true);
+        matrix->SetFillsIntoPictures(into);
+        TpgwMemoView* bandFill = Memo(0, 0, 100, 20);
+        bandFill->SetColor(kYellow);
+        TpgwShapeView* shape = Shape(40, 20, 16, 16);
+        shape->SetShape(skEllipse);
+        // The pen; of the frame's sides, which go into the picture along its edges, only the
+        // bottom, leaving the band's corners of it bare.
+        Frame(shape, FrameSide(ftBottom), clBlack, 2);
+        TpgwMemoView* mark = Memo(40, 20, 16, 16, "X");
+        mark->SetHAlign(haCenter);
+        mark->SetVAlign(vaCenter);
+        Build({bandFill, shape, mark});
+        const TpgwIEMObject* x = nullptr;
+        for (int row = 0; row < matrix->GridHeight() && !x; ++row)
+            for (int col = 0; col < matrix->GridWidth() && !x; ++col)
+                if (const TpgwIEMObject* o = matrix->ObjectAt(col, row); o && Text(o) == "X") x = o;
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(x->Metafile, nullptr);
+        ASSERT_LT(x->Top - kMargin, 20) << "the cell reaches into the band";
+        EXPECT_EQ(x->Style->Color, into ? clNone : kYellow);
+        // The picture on white: its top corners lie in the band, its sides' feet below it.
+        const int w = x->Metafile->Width(), h = x->Metafile->Height();
+        TBitmap print(w, h);
+        print.Canvas().Brush().SetColor(clWhite);
+        print.Canvas().Brush().SetStyle(bsSolid);
+        print.Canvas().FillRect({0, 0, w, h});
+        x->Metafile->Draw(print.Canvas(), {0, 0, w, h});
+        EXPECT_EQ(IsColour(print, 0, 0, kYellow), into);
+        EXPECT_EQ(IsColour(print, w - 1, 0, kYellow), into);
+        EXPECT_TRUE(IsColour(print, 0, h - 4, clWhite));
+        EXPECT_TRUE(IsColour(print, w - 1, h - 4, clWhite));
+    }
+}
+
 // ---- through the export driver
 
 // A filter of the table-like kind: one matrix for all pages, prepared when the output closes.
