@@ -60,6 +60,18 @@ struct Case {
 
 // Rows of a ledger: a label, a text, 0.5-wide lines down between them, a dotted rule under the
 // row and a small shape at the row's right end with something over or under it.
+// A 6 x 6 blue picture centred in a box side across at (left, top): a check box's mark.
+void BlueMark(TpgwReportPage* page, double left, double top, double side) {
+    auto* picture = Add<TpgwPictureView>(page);
+    picture->SetStretched(true);
+    picture->SetKeepAspectRatio(false);
+    auto bitmap = std::make_unique<TBitmap>(4, 4);
+    bitmap->Canvas().Brush().SetColor(clBlue);
+    bitmap->Canvas().FillRect({0, 0, 4, 4});
+    picture->Picture()->SetGraphic(std::move(bitmap));
+    picture->SetBounds(left + side / 2 - 3, top + side / 2 - 3, 6, 6);
+}
+
 std::vector<Case> LedgerRows(TpgwReportPage* page) {
     std::vector<Case> cases;
     constexpr double kRow = 24, kLabelWidth = 60, kLabelHeight = 16;
@@ -98,14 +110,7 @@ std::vector<Case> LedgerRows(TpgwReportPage* page) {
         const double shapeTop = top + (kRow - side) / 2;
         const auto makeCover = [&] {
             if (cover == kPicture) {
-                auto* picture = Add<TpgwPictureView>(page);
-                picture->SetStretched(true);
-                picture->SetKeepAspectRatio(false);
-                auto bitmap = std::make_unique<TBitmap>(4, 4);
-                bitmap->Canvas().Brush().SetColor(clBlue);
-                bitmap->Canvas().FillRect({0, 0, 4, 4});
-                picture->Picture()->SetGraphic(std::move(bitmap));
-                picture->SetBounds(shapeLeft + side / 2 - 3, shapeTop + side / 2 - 3, 6, 6);
+                BlueMark(page, shapeLeft, shapeTop, side);
                 return;
             }
             if (cover == kLineAcross) {
@@ -368,16 +373,7 @@ TEST_F(CoveredShapes, OdfReadersPrintASmallRoundShapeWithAPictureInItWhole) {
                 TpgwMemoView* name = Memo(page, 40, top, 60, 24, label);
                 name->Font()->SetName("Arial");
                 name->SetVAlign(vaCenter);
-                const auto mark = [&] {
-                    auto* picture = Add<TpgwPictureView>(page);
-                    picture->SetStretched(true);
-                    picture->SetKeepAspectRatio(false);
-                    auto bitmap = std::make_unique<TBitmap>(4, 4);
-                    bitmap->Canvas().Brush().SetColor(clBlue);
-                    bitmap->Canvas().FillRect({0, 0, 4, 4});
-                    picture->Picture()->SetGraphic(std::move(bitmap));
-                    picture->SetBounds(left + side / 2 - 3, shapeTop + side / 2 - 3, 6, 6);
-                };
+                const auto mark = [&] { BlueMark(page, left, shapeTop, side); };
                 if (!over) mark();
                 TpgwShapeView* shape = Shape(page, kind, filled ? clRed : clNone);
                 shape->SetBounds(left, shapeTop, side, side);
@@ -454,14 +450,7 @@ TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
         shape->SetBounds(left, shapeTop, row.side, row.side);
         shape->Frame()->SetWidth(row.pen);
         shape->Frame()->SetTyp(ftAll);
-        auto* picture = Add<TpgwPictureView>(page);
-        picture->SetStretched(true);
-        picture->SetKeepAspectRatio(false);
-        auto bitmap = std::make_unique<TBitmap>(4, 4);
-        bitmap->Canvas().Brush().SetColor(clBlue);
-        bitmap->Canvas().FillRect({0, 0, 4, 4});
-        picture->Picture()->SetGraphic(std::move(bitmap));
-        picture->SetBounds(left + row.side / 2 - 3, shapeTop + row.side / 2 - 3, 6, 6);
+        BlueMark(page, left, shapeTop, row.side);
         cases.push_back({label,
                          std::string(row.filled ? "filled " : "") +
                              (row.kind == skEllipse ? "ellipse " : "round rectangle ") +

@@ -1268,16 +1268,7 @@ TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
 // their own.
 TEST_F(OdfExports, AHairlineCutAtAPagesFootLeavesTheNextPageAtItsTop) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
-    for (int p = 0; p < 2; ++p) {
-        TpgwReportPage* page = NewPage();
-        page->SetTopMargin(10);
-        page->SetBottomMargin(10);
-        Memo(page, 0, 38, 300, 500, "page " + std::to_string(p + 1));
-        if (p > 0) continue;
-        auto* hairline = new TpgwLineView(page);
-        hairline->SetParent(page);
-        hairline->SetBounds(0, 538.04, 0, 0.4);
-    }
+    HairlineAtFirstPagesFoot();
     for (TpgwODFExport* f :
          {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
         SCOPED_TRACE(f->DocumentType());

@@ -16,6 +16,7 @@
 #include "platform/core/stream.h"
 #include "platform/ui/message_reporter.h"
 #include "report/band.h"
+#include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/options.h"
 #include "report/page.h"
@@ -92,6 +93,20 @@ protected:
             mark->Font()->SetColor(c.colour);
         }
         return std::size(cases);
+    }
+    // Two pages of a tall memo each, the first with a split row's hairline down cut to 0.4 units
+    // at its foot, under the memo.
+    void HairlineAtFirstPagesFoot() {
+        for (int p = 0; p < 2; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetTopMargin(10);
+            page->SetBottomMargin(10);
+            Memo(page, 0, 38, 300, 500, "page " + std::to_string(p + 1));
+            if (p > 0) continue;
+            auto* hairline = new TpgwLineView(page);
+            hairline->SetParent(page);
+            hairline->SetBounds(0, 538.04, 0, 0.4);
+        }
     }
     // BlankRows() one under another in a fixed-pitch face of the size given.
     void BlankRowsPage(int size) {

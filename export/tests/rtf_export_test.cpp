@@ -819,16 +819,7 @@ TEST_F(RtfExports, APagesLastRowGivingUpRoomKeepsItsTextWhole) {
 // open, and Writer set the whole page lower, its last lines cut off. The next page's first row
 // is its own first memo's.
 TEST_F(RtfExports, AHairlineCutAtAPagesFootLeavesTheNextPageAtItsTop) {
-    for (int p = 0; p < 2; ++p) {
-        TpgwReportPage* page = NewPage();
-        page->SetTopMargin(10);
-        page->SetBottomMargin(10);
-        Memo(page, 0, 38, 300, 500, "page " + std::to_string(p + 1));
-        if (p > 0) continue;
-        auto* hairline = new TpgwLineView(page);
-        hairline->SetParent(page);
-        hairline->SetBounds(0, 538.04, 0, 0.4);
-    }
+    HairlineAtFirstPagesFoot();
     const std::string rtf = Export();
     const std::size_t join = rtf.find("\\page\\par\r\n");
     ASSERT_NE(join, std::string::npos) << rtf;
