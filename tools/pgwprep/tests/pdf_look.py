@@ -10,6 +10,7 @@ type 1 beside the filled one), the clips from the page's content stream, which o
 as a rectangle clip per memo, and the lines from the page's drawings."""
 
 import re
+from collections import Counter
 import xml.etree.ElementTree as ET
 
 BOLD, ITALIC, UNDERLINE, STRIKE_OUT = 1, 2, 4, 8
@@ -120,6 +121,16 @@ def owner(boxes, ch, x, y):
     return found[0] if len(found) == 1 else (None, None)
 
 
+def line_owner(owners):
+    """The memo a text run stands for, of its characters' owners: the one most of them stand
+    in. Our PDF writes each memo's line as runs of its own, and a line drawn a little wider
+    than it was measured reaches past its box, its last characters into a neighbour's."""
+    counts = Counter(o for o in owners if o is not None).most_common(2)
+    if not counts or len(counts) > 1 and counts[0][1] == counts[1][1]:
+        return None  # each character by its own place
+    return counts[0][0]
+
+
 def check_look(report, pages, pdf_path, result, scripts=None):
     """look, cut and strike of our PDF's pages (the prepared pages give each memo's text and
     box; scripts: a memo's name, the rule its script sets its look by)."""
@@ -153,8 +164,10 @@ def check_look(report, pages, pdf_path, result, scripts=None):
                 faces[base.split("+", 1)[-1]] = programs[xref]
             for span, chars in spans:
                 nearby = near(boxes, span["bbox"])
-                for ch, cx, cy, origin in chars:
-                    o, _ = owner(nearby, ch, cx, cy)
+                owners = [owner(nearby, ch, cx, cy)[0] for ch, cx, cy, _ in chars]
+                line = line_owner(owners)
+                for (ch, cx, cy, origin), o in zip(chars, owners):
+                    o = line if o is not None and line is not None else o
                     if (o is None or o.name not in attrs_by_name or
                             attrs_by_name[o.name].get("class") == DOT_MATRIX):
                         continue

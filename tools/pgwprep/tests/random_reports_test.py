@@ -204,6 +204,54 @@ class Look(unittest.TestCase):
             with self.subTest(text=text, rule=rule):
                 self.assertEqual(pdf_look.expected_font(attrs, text, rule), font)
 
+    def test_look_of_a_value_beside_a_line_run_past_its_box(self):
+        """A scripted blue amount beside a text whose line, drawn a little wider than measured,
+        ends in a black '.' just past its box, in the slack of the amount's: the '.' is the
+        text's, while the amount's own characters printed in another look fail."""
+        import fitz  # noqa: E402 (the system's PyMuPDF)
+        black, blue = (0, 0, 0), (0, 0, 1)
+        pen = lambda rgb, bold: dict(color=rgb, fill=rgb, render_mode=2 if bold else 0,
+                                     border_width=0.02)
+        regular, bold = (1000, 0xFF0000, 0), (1000, 0xFF0000, 1)
+        dot = 195 - fitz.get_text_length(".54", "helv", 9)  # where the value's '.' stands
+        cases = [  # the amount's rule, how it prints, a further run drawn in its box, fails
+            (regular, pen(blue, False), None, False),
+            (bold, pen(blue, True), None, False),
+            (bold, pen(black, True), None, True),  # its colour lost
+            (bold, pen(blue, False), None, True),  # its bold lost
+            (regular, pen(black, False), None, True),
+            (bold, pen(blue, True), dot, True),  # a black '.' drawn under the blue one
+        ]
+        objects = [obj("TpgwMemoView", "TextMemo", 0, 0, 200, 16, "Mimapi nobo."),
+                   obj("TpgwMemoView", "AmtMemo", 202, 0, 60, 16, "1634.54")]
+        page = [band("TpgwMasterData", "MasterData1", 0, 0, 262, 16, *objects)]
+        report = type("Report", (), {"paper": ("a4", 210, 297, False, 9, (0, 0, 0, 0))})()
+        with tempfile.TemporaryDirectory() as folder:
+            report.template = os.path.join(folder, "list.pg3")
+            with open(report.template, "w", encoding="utf-8") as f:
+                f.write('<TpgwReport><TpgwMemoView Name="TextMemo" Font.Name="Arial" '
+                        'Font.Height="-12"/><TpgwMemoView Name="AmtMemo" Font.Name="Arial" '
+                        'Font.Height="-12" Font.Color="0"/></TpgwReport>')
+            for rule, amount, under, fails in cases:
+                pdf = os.path.join(folder, "list-pdf.pdf")
+                with fitz.open() as doc:
+                    p = doc.new_page(width=300, height=100)
+                    # The text's box ends at 150 pt, the amount's starts at 151.5: the '.'
+                    # stands at 150.3 to 152.8.
+                    text = "Mimapi nobo."
+                    p.insert_text((150.3 - fitz.get_text_length(text[:-1], "helv", 9), 9),
+                                  text, fontname="helv", fontsize=9)
+                    p.insert_text((195 - fitz.get_text_length("1634.54", "helv", 9), 9),
+                                  "1634.54", fontname="helv", fontsize=9, **amount)
+                    if under:
+                        p.insert_text((under, 9), ".", fontname="helv", fontsize=9)
+                    doc.save(pdf)
+                with self.subTest(rule=rule, amount=amount, under=under):
+                    wrong = failed(lambda *a: pdf_look.check_look(*a, {"AmtMemo": rule}),
+                                   report, [page], pdf)
+                    self.assertEqual(bool(wrong), fails, wrong)
+                    self.assertFalse(any("TextMemo" in w for w in wrong), wrong)
+
     def test_lines_and_their_clips(self):
         class Page:
             rect = type("Rect", (), {"height": 800})
@@ -463,7 +511,7 @@ class CaptionedLines(unittest.TestCase):
             run = er.run([pgwprep, template, "--out", pp3, "--export", "pdf", pdf],
                          timeout=300)
             self.assertEqual(run.returncode, 0, run.stderr[-600:])
-            import fitz  # noqa: E402 (only this test reads the PDF itself)
+            import fitz  # noqa: E402 (the system's PyMuPDF)
             with fitz.open(pdf) as doc:
                 chars = [[(c["c"], c["bbox"]) for b in page.get_text("rawdict")["blocks"]
                           for line in b.get("lines", []) for span in line["spans"]
