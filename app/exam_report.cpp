@@ -21,6 +21,7 @@ int TemplatePictureCount(std::string_view templateName) {
 std::string CleanExportName(std::string_view baseName) {
     std::string out(baseName);
     for (char& c : out)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+        if (c == '/' || c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
     return out;
 }

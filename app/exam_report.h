@@ -17,5 +17,7 @@ std::string ReportTemplateName(std::string_view repFormat);
 int TemplatePictureCount(std::string_view templateName);
 
 // The name exports offer for a report: "/", "\" and control characters become "_", so that a
-// short date such as "2010/9/19" does not point into folders; everything else stays.
+// short date such as "2010/9/19" does not point into folders. A double quote does too: the save
+// dialog reads it as quoting names, and a patient's name holding one was saved as ".pdf".
+// Everything else stays.
 std::string CleanExportName(std::string_view baseName);

@@ -507,5 +507,11 @@ void TMainForm::Butt_SelectClick(TObject*) {
     for (const std::string& line : lines)
         q->SQL().Add(line);
     q->SQL().EndUpdate();
-    q->Open();
+    try {
+        q->Open();
+    } catch (const std::exception& e) {
+        // A file that opens as a database but holds no exam table of this layout (another
+        // program's archive) is found out only now: told as the file it is, not as bare SQL.
+        ShowDatabaseError(e.what());
+    }
 }

@@ -48,6 +48,10 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
+    // A list the query left empty has no exam to open: its blank row would show a record of
+    // empty labels and tell of an exam gone from the database. The list about to follow a
+    // query still waiting on a run is not this one.
+    if (DM->Mqry->IsEmpty() && !pendingQuery_) return;
     if (ReportRunning() || pendingQuery_) {
         OpenDuringTheRun();
         return;

@@ -35,9 +35,9 @@ TEST(ExamReportRules, ExportNamesPointIntoNoFolder) {
         const char* base;
         const char* clean;
     };
-    for (const Case c :
-         {Case{"2010/9/19 10:30:00张伟", "2010_9_19 10:30:00张伟"},
-          Case{"2010-9-19张伟", "2010-9-19张伟"}, Case{"a\\b\tc\x7F", "a_b_c_"}, Case{"", ""}})
+    for (const Case c : {Case{"2010/9/19 10:30:00张伟", "2010_9_19 10:30:00张伟"},
+                         Case{"2010-9-19张伟", "2010-9-19张伟"}, Case{"a\\b\tc\x7F", "a_b_c_"},
+                         Case{"2010-9-19 \"小杨\"<&>", "2010-9-19 _小杨_<&>"}, Case{"", ""}})
         EXPECT_EQ(CleanExportName(c.base), c.clean) << c.base;
 }
 

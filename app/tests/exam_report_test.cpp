@@ -393,6 +393,37 @@ TEST_F(ExamReport, TheWindowHoldsTheMailFilter) {
 // Exams opened one after another, those without a folder of their own among them: everything the
 // right pane shows (details, thumbnails, videos, the report and its pictures) is the opened
 // exam's own, or empty; nothing of the exam before is offered or played.
+// A query that finds nothing leaves a blank row; a double-click on it opens nothing and says
+// nothing, in either view, and the exam open before keeps its record, pictures and report.
+TEST_F(ExamReport, ADoubleClickOnAnEmptyListOpensNothing) {
+    Start();
+    for (const int before : {0, 1, 3}) {
+        SCOPED_TRACE("open before: " + std::to_string(before));
+        form->edt_name->SetText("");
+        form->Butt_Select->Click();
+        if (before) Open(before);
+        const std::string text = form->RE->Text();
+        const std::size_t thumbs = form->Thumbnails().size();
+        const int pages = PageCount();
+        form->edt_name->SetText("无此人");
+        form->Butt_Select->Click();
+        ASSERT_TRUE(DM->Mqry->Active());
+        ASSERT_TRUE(DM->Mqry->IsEmpty());
+        for (const bool report : {true, false}) {
+            form->Check_View_Report->SetChecked(report);
+            form->Check_View_All->SetChecked(!report);
+            form->DBGridxDblClick(nullptr);
+            EXPECT_FALSE(form->ReportPreparing());
+            EXPECT_TRUE(reporter->Boxes.empty());
+            EXPECT_EQ(form->RE->Text(), text);
+            EXPECT_EQ(form->Thumbnails().size(), thumbs);
+            ASSERT_EQ(PageCount(), pages);
+            if (before) EXPECT_EQ(MemosHolding(kExams[before - 1].Name), 1);
+        }
+        EXPECT_EQ(pages > 0, before != 0);
+    }
+}
+
 TEST_F(ExamReport, TheRightPaneShowsOnlyTheOpenedExamsOwn) {
     {
         TADOConnection c(nullptr);

@@ -281,6 +281,46 @@ TEST_F(BrowserStart, ADamagedDatabaseIsToldInTheWindowAndStartUpGoesOn) {
     EXPECT_EQ(reporter->Boxes[1].Text, reporter->Boxes[0].Text);
 }
 
+// A database that opens but is not an exam archive (no exam table, or one of another layout)
+// is found out at the query: told naming the file and where to choose another, nothing listed.
+TEST_F(BrowserStart, ADatabaseOfAnotherLayoutIsToldAtTheQuery) {
+    const struct {
+        const char* File;
+        const char* Ddl;
+        const char* Reason;
+    } cases[] = {
+        {"other.db", "create table visits (id integer, name text)", "no such table"},
+        {"narrow.db", "create table patient (id integer, name text)", "no such column"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string file = dir + "/" + c.File;
+        {
+            TADOConnection conn(nullptr);
+            conn.SetLoginPrompt(false);
+            conn.SetConnectionString("Provider=SQLite;Data Source=" + file);
+            conn.Execute(c.Ddl);
+        }
+        TIniFile(IniPath()).WriteString("db", "dbfile", file);
+        reporter->Boxes.clear();
+        Start();
+        Application()->ProcessMessages();
+        EXPECT_TRUE(reporter->Boxes.empty());
+        ASSERT_TRUE(DM->Mconnect->Connected());
+        for (int press = 1; press <= 2; ++press) {
+            form->Butt_Select->Click();
+            EXPECT_FALSE(DM->Mqry->Active());
+            EXPECT_EQ(form->DBGridX->Columns()->Count(), 13);
+            ASSERT_EQ(reporter->Boxes.size(), static_cast<std::size_t>(press));
+            const TMessageBoxRequest& box = reporter->Boxes.back();
+            EXPECT_EQ(box.Owner, form);
+            EXPECT_EQ(box.Caption, "错误");
+            EXPECT_EQ(box.Text.rfind("无法打开检查数据库文件:\n" + file + "\n", 0), 0u) << box.Text;
+            EXPECT_NE(box.Text.find(c.Reason), std::string::npos) << box.Text;
+        }
+    }
+}
+
 TEST_F(BrowserStart, ExitClosesTheQueryAndTheWindow) {
     const std::string good = dir + "/exams.db";
     MakeArchive(good);
