@@ -1440,6 +1440,20 @@ std::string shifted(std::string style, double down, double across = 0) {
     return style;
 }
 
+// Whether a picture's last column (foot: its last row) is the bitmap's blank white.
+bool blankEdge(const TBitmap& image, bool foot) {
+    const int width = image.Width(), height = image.Height();
+    if (width < 2 || height < 2) return false;
+    const auto blank = [](std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0xFFFFFFu; };
+    if (foot) {
+        const std::uint32_t* line = image.ScanLine(height - 1);
+        return std::all_of(line, line + width, blank);
+    }
+    for (int y = 0; y < height; ++y)
+        if (!blank(image.ScanLine(y)[width - 1])) return false;
+    return true;
+}
+
 } // namespace
 
 bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
@@ -1496,7 +1510,8 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         const std::string source = writePicture(image, "img" + num(pictureCounter_));
         ++pictureCounter_;
         long long width = image.Width(), height = image.Height();
-        if (const TpgwIEMStyle* style = object->Style; style) {
+        // Inside the cell's borders; a frame out of the flow leaves the cell its whole box.
+        if (const TpgwIEMStyle* style = object->Style; style && !parts.FrameAside) {
             if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
                 width = std::max<long long>(1, Round(object->Width) - across);
             if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
@@ -1558,18 +1573,31 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // ellipse under a mark in its middle printed as a bar along its top.
         const TpgwIEMObject& whole =
             object->PictureWhole && object->Parent ? *object->Parent : *object;
+        // Drawn whole, the picture keeps its own size, its outline on the box's right and
+        // bottom edges in its last pixels: squeezed into the box, the outline stood a pixel
+        // inside the frame, under the mark's picture where that reached over it.
         long long width = image.Width(), height = image.Height();
-        if (parts.FrameAside) {
-            width = std::max<long long>(1, Round(whole.Width));
-            height = std::max<long long>(1, Round(whole.Height));
-        } else if (const TpgwIEMStyle* style = object->Style; style) {
+        const bool own = &whole == object;
+        if (own && parts.FrameAside) {
+            width = std::max<long long>(1, Round(object->Width));
+            height = std::max<long long>(1, Round(object->Height));
+        } else if (const TpgwIEMStyle* style = object->Style; own && style) {
             if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
                 width = std::max<long long>(1, Round(object->Width) - across);
             if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
                 height = std::max<long long>(1, Round(object->Height) - down);
         }
         std::string place = "position: absolute";
-        if (&whole != object) {
+        // At its own size a picture reaches a pixel past its box on the right and at the foot
+        // (a shape's outline along those edges lies there); where that pixel is blank it shows
+        // none of it, as ours: over a small box, a mark's blank pixel hid the box's right side.
+        if (width == image.Width() && height == image.Height()) {
+            const bool right = blankEdge(image, false), foot = blankEdge(image, true);
+            if (right) --width;
+            if (foot) --height;
+            if (right || foot) place += "; object-fit: none; object-position: 0 0";
+        }
+        if (!own) {
             if (const long long dx = Round(whole.Left - object->Left); dx != 0)
                 place += "; margin-left: " + num(dx) + "px";
             if (const long long dy = Round(whole.Top - object->Top); dy != 0)

@@ -485,6 +485,119 @@ TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
         });
 }
 
+// A 6 x 6 picture centred in a box side across at (left, top), white with four grey dots: a
+// check box's mark that hides the box's middle.
+void DottedMark(TpgwReportPage* page, double left, double top, double side) {
+    auto* picture = Add<TpgwPictureView>(page);
+    picture->SetStretched(true);
+    picture->SetKeepAspectRatio(false);
+    auto bitmap = std::make_unique<TBitmap>(6, 6);
+    bitmap->Canvas().Brush().SetColor(clWhite);
+    bitmap->Canvas().FillRect({0, 0, 6, 6});
+    bitmap->Canvas().Brush().SetColor(clGray);
+    for (const int x : {1, 4})
+        for (const int y : {1, 4})
+            bitmap->Canvas().FillRect({x, y, x + 1, y + 1});
+    picture->Picture()->SetGraphic(std::move(bitmap));
+    picture->SetBounds(left + side / 2 - 3, top + side / 2 - 3, 6, 6);
+}
+
+// Rectangles, ellipses and round rectangles 8 to 14 across, framed on every side, pens 0.5 to 2,
+// red, yellow or clear, under a picture's mark, a memo's X of their box or larger, or a line,
+// on the page's first and last rows too: the browser prints every side where ours does. The
+// shape's picture under an X was squeezed inside the borders its cell no longer had, and one
+// under a mark into its box, a pixel short of its outline; the mark's picture, a pixel wider
+// than its box, hid the side of a box 8 across with its blank last column. A red fill carries
+// about as much ink along each side as ours (a lost strip of it leaves half or so).
+TEST_F(CoveredShapes, BrowserPrintsEverySideOfASmallCoveredShapeWhereOursDoes) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    const TpgwShapeKind kinds[] = {skRectangle, skEllipse, skRoundRectangle};
+    const double sides[] = {8, 10, 12, 14}, pens[] = {0.5, 1, 2};
+    const Cover covers[] = {kPicture, kSameBox, kLarger, kLineAcross};
+    const TColor fills[] = {clNone, clRed, clYellow, clRed};
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    constexpr int kPerRow = 4, kRows = 36;
+    for (const TpgwShapeKind kind : kinds)
+        for (const double side : sides)
+            for (const Cover cover : covers)
+                for (const double pen : pens) {
+                    const std::size_t n = cases.size();
+                    const int row = static_cast<int>(n) / kPerRow;
+                    const int column = static_cast<int>(n) % kPerRow;
+                    const TColor fill = fills[(n / 3 + n / 12) % 4];
+                    const bool over = n % 5 != 4;
+                    // The first row just under the paper's top margin, the last on its foot.
+                    const double top = 40 + (1083.0 - 14 - 40) * row / (kRows - 1);
+                    // Each shape's edges apart from the other rows' (see above).
+                    const double x0 = 40 + 185.0 * column, left = x0 + 100 + 3 * (row % 5);
+                    const std::string label = "v" + std::to_string(n) + "x";
+                    Memo(page, x0, top + (side - 16) / 2, 60, 16, label);
+                    const auto makeCover = [&, what = cover] {
+                        if (what == kPicture) return DottedMark(page, left, top, side);
+                        if (what == kLineAcross) {
+                            auto* line = Add<TpgwLineView>(page);
+                            line->SetBounds(left - 4, top + side / 2, side + 8, 0);
+                            return;
+                        }
+                        const double grow = what == kLarger ? 2 : 0;
+                        TpgwMemoView* mark = Memo(page, left - grow, top - grow, side + 2 * grow,
+                                                  side + 2 * grow, "X", haCenter);
+                        mark->Font()->SetSize(side < 12 ? 6 : 8);
+                        mark->SetVAlign(vaCenter);
+                    };
+                    if (!over) makeCover();
+                    TpgwShapeView* shape = Shape(page, kind, fill);
+                    shape->SetBounds(left, top, side, side);
+                    shape->Frame()->SetTyp(ftAll);
+                    shape->Frame()->SetWidth(pen);
+                    if (over) makeCover();
+                    const char* kindName = kind == skRectangle ? "rectangle "
+                                           : kind == skEllipse ? "ellipse "
+                                                               : "round rectangle ";
+                    const char* fillName = fill == clRed      ? "red "
+                                           : fill == clYellow ? "yellow "
+                                                              : "";
+                    cases.push_back({label,
+                                     fillName + std::string(kindName) +
+                                         std::to_string(static_cast<int>(side)) + ", pen " +
+                                         std::to_string(pen).substr(0, 3) + ", " +
+                                         CoverName(cover) + (over ? " over it" : " under it") +
+                                         (row == 0             ? " on the page's first row"
+                                          : row == kRows - 1 ? " on its last row"
+                                                             : ""),
+                                     kind, side, left, top, pen, fill == clRed, cover});
+                }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
+    html.SetFileName(dir / "sides-html.html");
+    Drive(html);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "sides-html.html", dir / "sides-html.pdf"), "");
+    ExpectShapesKept(dir, "sides", cases, {"html"});
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Summed ourInk(ours.Page);
+    const char* const formats[] = {"html"};
+    ForEachPrintedLabel(
+        dir, "sides", formats, 96 * kScale, ours, cases,
+        [&](const std::string&, const Printed&, const Summed& theirInk, const Case& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
+            const double ox = c.left * kScale, oy = c.top * kScale;
+            const auto [tx, ty] =
+                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
+            const auto want = SideInk(ourInk, c, ox, oy);
+            const auto got = SideInk(theirInk, c, tx, ty);
+            const char* const sides[] = {"top", "left", "bottom", "right"};
+            const double least = c.filled && c.kind != skRectangle ? 0.65 : 0.5;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_GE(got[k], least * want[k]) << c.label << " " << c.what << ": its "
+                                                   << sides[k] << " side " << got[k]
+                                                   << " of our " << want[k];
+        });
+}
+
 // A small round shape with a memo's X over it right under a filled band (a group header): the
 // half of its pen above its box took the X's cell into the band, the cell took the band's fill,
 // and Calc, which lays the shape's picture under the cell, printed a grey box with an X and no

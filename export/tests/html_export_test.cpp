@@ -1263,8 +1263,9 @@ TEST_F(HtmlExports, PicturesAsBmpAndAsGif) {
         RunToFile(dir / "r.html");
         EXPECT_EQ(report->Errors().Text(), "");
         EXPECT_TRUE(TempDir::ReadAll(dir / c.file).starts_with(c.magic));
+        // The picture's box, 40 x 20, without the blank pixel past it.
         EXPECT_TRUE(Has(TempDir::ReadAll(dir / "r.html"),
-                        std::string("<img src=\"") + c.file + "\" width=\"41\" height=\"21\""));
+                        std::string("<img src=\"") + c.file + "\" width=\"40\" height=\"20\""));
     }
 }
 
