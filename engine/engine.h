@@ -151,6 +151,9 @@ private:
     void refreshRepeatedValues(TpgwBand* band);
     void splitBand(TpgwBand* band);
     void placeBand(TpgwBand* band);
+    // The width a title takes in the current page column: the column's, or what its objects
+    // need.
+    double titleWidthInColumn(TpgwBand* title, const std::vector<TpgwComponent*>& objects);
     // Whether the current page or column holds nothing yet but what every page or column
     // begins with (page and column headers, reprinted headers, the overlay, footers) and a
     // kept block a break for a band of height COMING would take along: that band, without room

@@ -581,6 +581,17 @@ void TpgwEngine::placeBand(TpgwBand* band) {
         band->SetTop(CurY());
     }
     lastPlacedTop_ = CurY();
+    // A title is as wide as the page, but on a page of columns its subreport may run on into
+    // the next column from that column's top: it keeps to its column, or to what its objects
+    // need, and where they reach into the next columns those begin below it.
+    const double width = band->Width();
+    const bool columnTitle = ObjectAs<TpgwReportTitle>(band) && page_ && page_->Columns() > 1 &&
+                             !outputCollector_ && !band->HasVerticalBands;
+    if (columnTitle) {
+        band->SetWidth(titleWidthInColumn(band, band->Objects()));
+        if (CurX() - pageOriginX_ + band->Width() > columnRange(CurColumn()).second + 0.01)
+            columnsTopY_ = std::max(columnsTopY_, CurY() + band->Height());
+    }
     if (outputCollector_)
         collectBand(band);
     else if (band->HasVerticalBands)
@@ -590,7 +601,15 @@ void TpgwEngine::placeBand(TpgwBand* band) {
     } else {
         store()->AddObject(band);
     }
+    if (columnTitle) band->SetWidth(width);
     SetCurY(CurY() + band->Height());
+}
+
+double TpgwEngine::titleWidthInColumn(TpgwBand* title, const std::vector<TpgwComponent*>& objects) {
+    const auto [left, right] = columnRange(CurColumn());
+    double need = 0;
+    for (TpgwComponent* object : objects) need = std::max(need, object->Left() + object->Width());
+    return std::min(title->Width(), std::max(std::min(right, PageWidth()) - left, need));
 }
 
 double TpgwEngine::BeginOwnOutput(TpgwComponent* object, double firstHeight) {
@@ -1170,14 +1189,8 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             // A title is as wide as the page: run on over page columns, its pieces would lie
             // over the next column's bands and past the paper. They take their column's width,
             // or what their objects need.
-            if (ObjectAs<TpgwReportTitle>(band) && page_ && page_->Columns() > 1) {
-                const auto [left, right] = columnRange(CurColumn());
-                double need = 0;
-                for (TpgwComponent* object : piece)
-                    need = std::max(need, object->Left() + object->Width());
-                band->SetWidth(
-                    std::min(band->Width(), std::max(std::min(right, PageWidth()) - left, need)));
-            }
+            if (ObjectAs<TpgwReportTitle>(band) && page_ && page_->Columns() > 1)
+                band->SetWidth(titleWidthInColumn(band, piece));
             lastPlacedTop_ = CurY();
             store()->AddObject(band);
             SetCurY(CurY() + band->Height());

@@ -1560,3 +1560,93 @@ TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
         TearDown();
     }
 }
+
+TEST_F(EngineSideways, TallTitleWhoseSubreportRunsOnKeepsToTheColumnsItPrintsIn) {
+    // A tall title whose notes run on into the next page column for a few rows only: the column
+    // header and records begin there within the title's height. The title takes no room of
+    // that column's bands but where its own objects reach across it: then the column begins
+    // below it. Papers, columns, title heights, memos a column or a page wide, a page header.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns;
+        double TitleHeight;
+        int Notes;
+        bool PageWide, PageHeader;
+    };
+    const std::vector<Case> cases{
+        {205, 149, 2, 200, 18, false, false}, // the first column's rows, then a few more
+        {205, 149, 2, 200, 18, true, false},  // a title memo across the page
+        {210, 297, 2, 400, 35, false, true},  // A4 below a page header
+        {210, 297, 2, 400, 35, true, true},
+        {297, 210, 3, 250, 28, false, false}, // landscape, three columns
+        {297, 210, 3, 250, 28, true, false},
+        {176, 250, 2, 300, 31, false, false}, // B5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, title " + Num(c.TitleHeight) + ", " +
+                     std::to_string(c.Notes) + " notes" + (c.PageWide ? ", page wide" : "") +
+                     (c.PageHeader ? ", page header" : ""));
+        SetUp();
+        double width = 0, height = 0, column = 0;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        TpgwReportTitle* title = TitleWithNotes(page, 0, column, c.Notes);
+        title->SetHeight(c.TitleHeight);
+        static_cast<TpgwComponent*>(title->FindObject("NotesSub"))->SetTop(c.TitleHeight - 20);
+        NewMemo(title, "TitleText", "TT", 0, 40, c.PageWide ? width : column - 8, 40);
+        if (c.PageHeader) NewPageHeader(page, width, false, false);
+        auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 500, 24);
+        columnHeader->SetWidth(column);
+        NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0, column - 8, 24);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 560, 22);
+        master->SetWidth(column);
+        master->SetRowCount(4);
+        NewMemo(master, "MasterMemo", "M[Line]", 0, 0, column - 8, 22);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "NMemo"), RowTexts("N", c.Notes, 1));
+        EXPECT_EQ(PrintedTexts(pages, "MasterMemo"), RowTexts("M", 4, 1));
+        // The first page's bands as the prepared report keeps them (a page read back realigns
+        // a title to the paper): none over another, the title's notes aside.
+        struct Stored {
+            std::string Name;
+            double Left, Top, Right, Bottom;
+        };
+        std::vector<Stored> bands;
+        Store().GetPage(0);
+        const TpgwXMLItem& stored = *Store().Root()->FindItem("previewpages")->Items(0);
+        for (int i = 0; i < stored.Count(); ++i) {
+            const TpgwXMLItem& item = *stored.Items(i);
+            TpgwComponent* copy = Store().Dictionary().GetObject(item.Name());
+            if (!dynamic_cast<TpgwBand*>(copy)) continue;
+            auto attr = [&](const char* name, double fallback) {
+                const std::string text = item.Prop(name);
+                return text.empty() ? fallback : TemplateFloatValue(text);
+            };
+            const double left = attr("l", copy->Left()), top = attr("t", copy->Top());
+            // A row of the notes is as wide as their subreport.
+            const double wide = attr("w", copy->Name() == "N" ? 150 : copy->Width());
+            bands.push_back({copy->Name(), left, top, left + wide, top + attr("h", copy->Height())});
+        }
+        bool secondColumn = false;
+        for (std::size_t a = 0; a < bands.size(); ++a) {
+            secondColumn = secondColumn || (bands[a].Name == "N" && bands[a].Left > column / 2);
+            for (std::size_t b = a + 1; b < bands.size(); ++b) {
+                const Stored& x = bands[a];
+                const Stored& y = bands[b];
+                if ((x.Name == "Title" && y.Name == "N") || (x.Name == "N" && y.Name == "Title"))
+                    continue;
+                const bool apart = x.Right <= y.Left + 0.01 || y.Right <= x.Left + 0.01 ||
+                                   x.Bottom <= y.Top + 0.01 || y.Bottom <= x.Top + 0.01;
+                EXPECT_TRUE(apart) << x.Name << " at " << x.Left << "," << x.Top << " over "
+                                   << y.Name << " at " << y.Left << "," << y.Top;
+            }
+        }
+        EXPECT_TRUE(secondColumn) << "the notes end in the first column";
+        TearDown();
+    }
+}

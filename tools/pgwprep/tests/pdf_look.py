@@ -183,7 +183,8 @@ def check_look(report, pages, pdf_path, result, scripts=None):
                     wrong += wrong_look(span, fonts[o], stroke, faces,
                                         f"page {i + 1}: {o.name} '{ch}' of '{short(o.text)}'")
             lines += cut_lines(pdf_page, page, boxes, attrs_by_name, i, cuts)
-            strikes += struck_lines(pdf_page, spans, boxes, attrs_by_name, i)
+            strikes += struck_lines(pdf_page, spans, boxes, attrs_by_name, i,
+                                    frame_sides(page, attrs_by_name, x0, y0, pt))
     finally:
         doc.close()
     result.check("own", "look", not wrong,
@@ -335,9 +336,43 @@ def cut_lines(pdf_page, page, boxes, attrs_by_name, index, out):
     return read
 
 
-def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
+TOP_SIDE, BOTTOM_SIDE = 4, 8  # Frame.Typ's bits
+
+
+def frame_sides(page, attrs_by_name, x0, y0, pt):
+    """The top and bottom frame sides of a prepared page's memos: (memo, left, right, edge y,
+    outward), in points. A double line's outer stroke stands its width outside the box (a
+    text right above or below may reach under it), the other styles' on the edge."""
+    out = []
+    for band, objects, _ in page:
+        for o in ([band] if band.kind.endswith("View") else objects):
+            attrs = attrs_by_name.get(o.name)
+            if attrs is None or o.turned:
+                continue
+            typ = int(attrs.get("Frame.Typ", 0) or 0)
+            width = float(attrs.get("Frame.Width", 1) or 1) * pt
+            for bit, line, edge, sign in ((TOP_SIDE, "TopLine", o.top, -1),
+                                          (BOTTOM_SIDE, "BottomLine", o.bottom, 1)):
+                if typ & bit:
+                    style = attrs.get(f"Frame.{line}.Style", attrs.get("Frame.Style", "fsSolid"))
+                    reach = width if style == "fsDouble" else 0.0
+                    out.append((o, x0 + o.left * pt - reach, x0 + o.right * pt + reach,
+                                y0 + edge * pt, sign * reach))
+    return out
+
+
+def framed_beside(frames, o, a, b, y):
+    """Whether a line from a to b at y is another memo's frame side where the template puts it."""
+    return any(f is not o and left - SLACK <= a and b <= right + SLACK and
+               min(edge, edge + outward) - SLACK <= y <= max(edge, edge + outward) + SLACK
+               for f, left, right, edge, outward in frames)
+
+
+def struck_lines(pdf_page, spans, boxes, attrs_by_name, index, frames=()):
     """Horizontal lines through the middle of a memo's characters that the memo's font does
-    not strike out, and characters of a memo whose font does that no line crosses."""
+    not strike out, and characters of a memo whose font does that no line crosses. A memo's
+    frame side beside the text (frames, frame_sides of the page) stands where its template puts
+    it: a double frame's outer line over a text set right against the memo is the template's."""
     rules = []
     for d in pdf_page.get_drawings():
         for item in d["items"]:
@@ -369,6 +404,8 @@ def struck_lines(pdf_page, spans, boxes, attrs_by_name, index):
                 edge = float(attrs.get("Frame.Width", 1)) * 0.75 + SLACK
                 if (attrs.get("StretchMode", "smDontStretch") == "smDontStretch" and
                         min(abs(y - box[1]), abs(y - box[3])) <= edge):
+                    continue
+                if framed_beside(frames, o, a, b, y):
                     continue
                 if (o.name, round(y)) not in told:
                     told.add((o.name, round(y)))

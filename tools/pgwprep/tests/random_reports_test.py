@@ -252,6 +252,49 @@ class Look(unittest.TestCase):
                     self.assertEqual(bool(wrong), fails, wrong)
                     self.assertFalse(any("TextMemo" in w for w in wrong), wrong)
 
+    def test_frame_lines_beside_a_text(self):
+        """A text grown to its box's foot, a memo set right below it: that memo's double frame
+        strokes its outer line its width above its box, under the text's last line, as the
+        template asks. A line there that no frame side of the memo below explains (none, its
+        style single, drawn further up, or longer than the side) strikes the text through."""
+        import fitz  # noqa: E402 (the system's PyMuPDF)
+        text = "肝内回声均匀 gapuri bekuguma"
+        objects = [obj("TpgwMemoView", "TextMemo", 0, 0, 400, 20, text),
+                   obj("TpgwMemoView", "FixedMemo", 0, 20, 400, 30, "胆囊壁光滑")]
+        page = [band("TpgwMasterData", "MasterData1", 0, 0, 400, 50, *objects)]
+        report = type("Report", (), {"paper": ("a4", 210, 297, False, 9, (0, 0, 0, 0))})()
+        # The boxes in points: the text's ends at 15, its baseline 1 pt above.
+        cases = [  # the memo below's frame (Frame.Typ, style, width), the line's y, ends, fails
+            (("15", "fsDouble", "3"), 12.75, (-2.25, 302.25), False),
+            (("4", "fsDouble", "4"), 12.0, (-3, 303), False),  # its top side alone
+            (("15", "fsDouble", "3"), 12.75, (0, 300), False),  # the inner ends, as a PDF may
+            (("15", "fsSolid", "3"), 12.75, (-2.25, 302.25), True),  # a single line on the edge
+            (("8", "fsDouble", "3"), 12.75, (-2.25, 302.25), True),  # its bottom side alone
+            (("15", "fsDouble", "3"), 11.5, (-2.25, 302.25), True),  # further up than its width
+            (("15", "fsDouble", "3"), 12.75, (-2.25, 360), True),  # running on past the side
+            (("0", "fsSolid", "1"), 12.75, (0, 300), True),  # no frame at all
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            report.template = os.path.join(folder, "list.pg3")
+            pdf = os.path.join(folder, "list-pdf.pdf")
+            for (typ, style, width), y, (a, b), fails in cases:
+                with open(report.template, "w", encoding="utf-8") as f:
+                    f.write('<TpgwReport><TpgwMemoView Name="TextMemo" Font.Name="宋体" '
+                            'Font.Height="-11" StretchMode="smActualHeight"/>'
+                            f'<TpgwMemoView Name="FixedMemo" Font.Name="宋体" Font.Height="-11" '
+                            f'Frame.Typ="{typ}" Frame.Style="{style}" Frame.Width="{width}"/>'
+                            '</TpgwReport>')
+                with fitz.open() as doc:
+                    p = doc.new_page(width=400, height=100)
+                    p.insert_text((2, 14), text, fontname="china-s", fontsize=8.25)
+                    p.insert_text((2, 27), "胆囊壁光滑", fontname="china-s", fontsize=8.25)
+                    p.draw_line((a, y), (b, y), width=float(width) * 0.75)
+                    doc.save(pdf)
+                with self.subTest(frame=(typ, style, width), y=y, ends=(a, b)):
+                    wrong = [w for w in failed(lambda *args: pdf_look.check_look(*args, {}),
+                                               report, [page], pdf) if "strike" in w]
+                    self.assertEqual(bool(wrong), fails, wrong)
+
     def test_lines_and_their_clips(self):
         class Page:
             rect = type("Rect", (), {"height": 800})
