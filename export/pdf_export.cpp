@@ -223,6 +223,19 @@ std::string SubsetTag(const std::vector<std::uint16_t>& glyphs, std::string_view
     return tag;
 }
 
+// A character spacing in ten-thousandths of a point, rounded towards the narrower: spread over a
+// long line, hundredths would put the line's end a good fraction of a point off.
+// The value written goes back in value.
+std::string FineSpacing(double& value) {
+    const auto n = static_cast<std::int64_t>(std::floor(value * 10000));
+    value = static_cast<double>(n) / 10000;
+    const std::uint64_t a =
+        n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    std::string frac = std::to_string(a % 10000);
+    frac.insert(0, 4 - frac.size(), '0');
+    return (n < 0 ? "-" : "") + std::to_string(a / 10000) + "." + frac;
+}
+
 std::string Line(std::initializer_list<std::string_view> parts) {
     std::string s;
     for (std::string_view p : parts)
@@ -1424,12 +1437,42 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             const double pg = i == 0 ? memo.ParagraphGap() : 0;
             const double avail = ws - 2 * memo.GapX() - pg;
             const double base = s * 0.01 + AL + memo.GapX() + memo.GapX() / 2 + pg;
-            double lw = -1;
+            const double lw = measure(line);
             double xs = base;
-            if (align == haCenter) xs = base + (avail - (lw = measure(line))) / 2;
-            if (align == haRight) xs = base + avail - (lw = measure(line));
+            if (align == haCenter) xs = base + (avail - lw) / 2;
+            if (align == haRight) xs = base + avail - lw;
             const double x = pdfX(xs) + (align == haRight ? cs : 0);
             const double y = pdfY(ys);
+
+            // A line is drawn at its glyphs' exact advances, while the layout measured it in
+            // whole pixels of its own: a line wider here than there would run past its memo's
+            // text area and frame. Such a line gives the excess back between its glyphs, so
+            // that it ends where the layout (and the underline, and an alignment) puts it.
+            const TpgwPDFLineShape& shaped =
+                shape(primaryFont.Face(), font.Style(), line, memo.RTLReading());
+            std::vector<TpgwPDFFont*> runFonts;
+            runFonts.reserve(shaped.Runs.size());
+            double natural = 0;
+            {
+                std::size_t k = 0;
+                for (const TpgwPDFLineShape::Run& run : shaped.Runs) {
+                    TpgwPDFFont* f =
+                        run.Face == 0
+                            ? &primaryFont
+                            : pageFonts_[static_cast<std::size_t>(findPageFont(font, run.Face))];
+                    runFonts.push_back(f);
+                    for (; k < run.End; ++k)
+                        natural += f->Face().Advance1000(shaped.Glyphs[k]) * s / 1000.0 + cs;
+                }
+            }
+            double tc = cs;
+            std::string spacing;
+            if (const double excess = natural - lw * 0.75;
+                excess > 0.001 && !shaped.Glyphs.empty()) {
+                tc = cs - excess / static_cast<double>(shaped.Glyphs.size());
+                spacing = FineSpacing(tc);
+                op(spacing + " Tc");
+            }
 
             op("BT");
             // A face without an italic one is slanted through the text matrix. The matrix is
@@ -1445,16 +1488,12 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             // A line is shaped in the memo's face; characters it lacks come from the CJK
             // fallback face or the symbol face, each a font of its own switched inside the
             // text object.
-            const TpgwPDFLineShape& shaped =
-                shape(primaryFont.Face(), font.Style(), line, memo.RTLReading());
             TpgwPDFFont* current = &primaryFont;
             std::string hex;
             std::size_t from = 0;
-            for (const TpgwPDFLineShape::Run& run : shaped.Runs) {
-                TpgwPDFFont* target =
-                    run.Face == 0
-                        ? &primaryFont
-                        : pageFonts_[static_cast<std::size_t>(findPageFont(font, run.Face))];
+            for (std::size_t r = 0; r < shaped.Runs.size(); ++r) {
+                const TpgwPDFLineShape::Run& run = shaped.Runs[r];
+                TpgwPDFFont* target = runFonts[r];
                 if (target != current) {
                     if (!hex.empty()) op("<" + hex + "> Tj");
                     hex.clear();
@@ -1468,16 +1507,16 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
                     current = target;
                 }
                 for (std::size_t k = from; k < run.End; ++k)
-                    advanced += target->Face().Advance1000(shaped.Glyphs[k]) * s / 1000.0 + cs;
+                    advanced += target->Face().Advance1000(shaped.Glyphs[k]) * s / 1000.0 + tc;
                 target->AppendGlyphHex(hex, shaped, from, run.End);
                 from = run.End;
             }
             op("<" + hex + "> Tj");
             if (current != &primaryFont) op(primaryFont.ResourceName + size);
             op("ET");
+            if (!spacing.empty()) op(Num(cs) + " Tc");
 
             if (underline) {
-                if (lw < 0) lw = measure(line);
                 const double u = s * 0.12;
                 op(ColorToPdf(font.Color() == clNone ? TColor(0) : font.Color()) + " RG");
                 op(Num(s * 0.08) + " w");
@@ -1488,7 +1527,6 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             }
             // The bar is the screen's: where and how thick the memo's face puts it.
             if (strikeOut) {
-                if (lw < 0) lw = measure(line);
                 const TOutlineMetrics& fm = primaryFont.Face().Metrics();
                 const double t = std::max(1, fm.StrikeoutSize) * s / 1000.0;
                 const double at = y + fm.StrikeoutPosition * s / 1000.0;
