@@ -2011,8 +2011,10 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
     // left line, and at its full size past the right: the picture keeps within their inner
     // halves. Writer's rows hold their bottom line, and the picture already starts below the
     // row's top line (lowered).
+    // A shape's picture is not kept off them: its outline is drawn along the box's edges, and
+    // inside the lines' inner halves its right side printed a third as wide as its left.
     const auto half = [&object](TpgwFrameType side) -> std::int64_t {
-        return object.Style && (object.Style->FrameSides & FrameSide(side)) &&
+        return !object.Shape && object.Style && (object.Style->FrameSides & FrameSide(side)) &&
                        !drawsDouble(&object, side)
                    ? borderTwips(*object.Style, side) / 2
                    : 0;
