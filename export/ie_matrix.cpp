@@ -128,7 +128,8 @@ enum SpoolObjectFlag : std::uint16_t {
     kSpoolOneLine = 64,
     kSpoolLinesKept = 128,
     kSpoolCutAcross = 256,
-    kSpoolWholeText = 512
+    kSpoolWholeText = 512,
+    kSpoolShape = 1024
 };
 
 // Puts a view's frame back as it was, every side's own width included.
@@ -692,6 +693,7 @@ bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
         view->Draw(object.Image->Canvas(), 1, 1, grow - left, grow - top);
     }
     object.IsText = false;
+    object.Shape = kind.shape;
     return true;
 }
 
@@ -791,6 +793,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         if (o.OneLine) flags |= kSpoolOneLine;
         if (o.LinesKept) flags |= kSpoolLinesKept;
         if (o.CutAcross) flags |= kSpoolCutAcross;
+        if (o.Shape) flags |= kSpoolShape;
         if (!o.WholeText.empty()) flags |= kSpoolWholeText;
         spoolPut(record, flags);
         std::int32_t picture = -1;
@@ -875,6 +878,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->OneLine = flags & kSpoolOneLine;
         o->LinesKept = flags & kSpoolLinesKept;
         o->CutAcross = flags & kSpoolCutAcross;
+        o->Shape = flags & kSpoolShape;
         if (const auto picture = in.Get<std::int32_t>(); picture >= 0) {
             TpgwIEMObject& holder = *spooledPictures_[static_cast<std::size_t>(picture)];
             o->Image = std::move(holder.Image);

@@ -138,6 +138,8 @@ public:
     // picture's mark): a filter that can lay the picture under them draws it over the object's
     // whole box (Parent's) rather than the part's.
     bool PictureWhole = false;
+    // A shape's picture: its outline lies along the box's edges, under the frame's lines.
+    bool Shape = false;
     // Free for the filters.
     int Counter = 0;
     bool RTLReading = false;

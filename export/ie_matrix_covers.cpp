@@ -122,6 +122,7 @@ void TpgwIEMatrix::giveBoxPicture(TpgwIEMObject& text, SmallBox& box) {
         sides && 8 * std::max(0.0f, frame->FrameWidth) <= std::min(box.Width, box.Height);
     if (picturesUnderText_) {
         text.Image = std::move(shape.Image);
+        text.Shape = shape.Shape;
         text.Metafile = std::move(shape.Metafile);
         // A frame too wide for the text's cell goes into the picture: a shape draws its
         // outline alone, and the frame round a check box 12 across, 2 wide, was lost.

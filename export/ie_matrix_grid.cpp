@@ -554,6 +554,7 @@ void TpgwIEMatrix::cutCoveredObjects() {
                             entries_[chosen].Row == entries_[index].Row &&
                             onlyPicturesAndLinesOver(index);
         part.Image = std::move(object.Image);
+        part.Shape = object.Shape;
         part.Metafile = std::move(object.Metafile);
         part.IsText = object.IsText;
         part.CutAcross = object.CutAcross;

@@ -2006,28 +2006,35 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
     const auto under = [&object](TpgwFrameType side) -> std::int64_t {
         return drawsDouble(&object, side) ? 3 * borderTwips(*object.Style, side) : 0;
     };
-    const std::int64_t left = under(ftLeft), top = under(ftTop);
-    // The size the scales apply to, the box's as its cell and rows have it: Writer takes the
-    // picture's size from \picw and \pich in hundredths of a millimetre, and at 25.3 a unit
-    // a report's picture printed a twentieth narrower than its frame.
-    const std::int64_t wide = rounded(object.Width * 15.05);
-    const std::int64_t high = rounded(object.Height * factor_);
-    const std::string goal = "\\picwgoal" + num(wide) + "\\pichgoal" + num(high);
-    // The picture's scale in percent from its own (full: the scale without the lines).
-    const auto scale = [](std::int64_t twips, std::int64_t lines, int full) {
-        return num(twips > lines ? std::max<std::int64_t>(1, full * (twips - lines) / twips)
-                                 : full);
+    // A single side's line stands astride the box's edge in ours, and Writer draws a left or
+    // right one astride the cell's edge but sets the picture from the edge on, over half the
+    // left line, and at its full size past the right: the picture keeps within their inner
+    // halves. Writer's rows hold their bottom line, and the picture already starts below the
+    // row's top line (lowered).
+    // A shape's picture is not kept off them: its outline is drawn along the box's edges, and
+    // inside the lines' inner halves its right side printed a third as wide as its left.
+    const auto half = [&object](TpgwFrameType side) -> std::int64_t {
+        return !object.Shape && object.Style && (object.Style->FrameSides & FrameSide(side)) &&
+                       !drawsDouble(&object, side)
+                   ? borderTwips(*object.Style, side) / 2
+                   : 0;
     };
+    const std::int64_t left = under(ftLeft) + half(ftLeft), top = under(ftTop);
+    // The picture's size in twips, the box's as its cell and rows have it less the lines: Writer
+    // takes the size from \picw and \pich in hundredths of a millimetre, at 25.3 a unit a
+    // twentieth narrower than the frame, and a scale in whole percent fell up to a hundredth
+    // short, a white strip between the picture and its right and bottom lines.
+    const std::int64_t wide = std::max<std::int64_t>(
+        1, rounded(object.Width * 15.05) - left - under(ftRight) - half(ftRight));
+    const std::int64_t high = std::max<std::int64_t>(
+        1, rounded(object.Height * factor_) - top - under(ftBottom) - lowered);
+    const std::string goal = "\\picwgoal" + num(wide) + "\\pichgoal" + num(high);
     // Writer sets the picture after the cell's left padding (the row's \trpaddl) and cuts what
     // runs past the cell's right edge: a picture nearly as wide as its cell lost a unit of its
     // right side, half the outline of a round check box 10 across. The paragraph reaches back
     // over the padding, and the picture starts at the cell's edge, as ours at the box's.
     const std::string place =
         "{\\sb" + num(top) + "\\li" + num(left - 15) + "\\sl0\\slmult0 {\\pict";
-    const auto scales = [&](int full) {
-        return "\\picscalex" + scale(wide, left + under(ftRight), full) + "\\picscaley" +
-               scale(high, top + under(ftBottom) + lowered, full);
-    };
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
         const int w = std::max(1, object.Metafile->Width());
@@ -2038,7 +2045,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
         object.Metafile->Draw(canvas, {0, 0, w, h});
         const std::vector<std::uint8_t> emf = EmfFromImage(canvas.ToImage(), w, h, 96);
         out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) + goal +
-              scales(98) + "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
+              "\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
         out += "}" + over + "\\cell}\r\n";
         return out;
@@ -2055,9 +2062,6 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
     out = place + "\\wmetafile8\\picw" +
           num(rounded(static_cast<double>(rounded(object.Width)) * 25.3)) + "\\pich" +
           num(rounded(static_cast<double>(rounded(object.Height)) * 25.3)) + goal +
-          (left + top + under(ftRight) + under(ftBottom) + lowered > 0
-               ? scales(100)
-               : std::string()) +
           "\\picbmp\\picbpp4\r\n";
     // The metafile's header, its window, colours and stretch mode, and the head of the
     // StretchDIB record whose bitmap follows.

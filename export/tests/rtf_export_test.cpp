@@ -1263,7 +1263,7 @@ TEST_F(RtfExports, PicturesAsEmfOrAsBitmapsInAWindowsMetafile) {
     std::string rtf = Export();
     ASSERT_TRUE(Has(rtf,
                     "{\\sb0\\li-15\\sl0\\slmult0 {\\pict\\picw1012\\pich506\\picwgoal602\\pichgoal290"
-                    "\\picscalex98\\picscaley98"
+                    "\\picscalex100\\picscaley100"
                     "\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n"))
         << rtf.substr(0, 2000);
     TWindowsMetafile emf;
@@ -1834,6 +1834,114 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
                         "DejaVu nine|#c80064|normal|-|DejaVu Sans\n"
                         "黑体|#ff0000|normal|-|" + face("黑体") + "\n" +
                         "Mono highlighted eleven|#c80064|normal|#ffff00|Liberation Mono\n");
+}
+
+// A report's picture fills its frame in Writer's print as in ours, up to the lines and not over
+// them: Writer printed an EMF picture a fiftieth smaller than its cell, a white strip between
+// it and its frame's right and bottom lines, and a bitmap over half its right line. Grey
+// pictures of several sizes, framed solid 0.5 to 3 wide or not at all, stretched or keeping
+// their aspect: no white between the grey and a line and each line whole, the unframed picture
+// as large as its cell (15.05 twips a unit across, 14.5 down on a page alone). A bitmap keeps
+// the pixel past its box (the outline of a shape), white here: a unit of white is allowed it.
+TEST_F(RtfExports, LibreOfficePrintsAPictureFillingItsFrame) {
+    REQUIRE_WRITER_PRINTS();
+    struct Case {
+        double width, height;
+        double frame; // the frame's width; 0 for none
+        bool keepAspect = false;
+    } cases[] = {{200, 140, 1},   {120, 90, 0.5}, {300, 180, 2},  {80, 140, 3},
+                 {250, 110, 1.5}, {160, 90, 0},   {120, 120, 1, true}};
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    double top = 40;
+    for (const Case& c : cases) {
+        auto* view = new TpgwPictureView(page);
+        view->SetParent(page);
+        view->SetBounds(10 * 96 / 25.4, top, c.width, c.height);
+        view->SetStretched(true);
+        view->SetKeepAspectRatio(c.keepAspect);
+        auto bitmap = std::make_unique<TBitmap>(16, 12);
+        bitmap->Canvas().Brush().SetColor(0x808080);
+        bitmap->Canvas().FillRect({0, 0, 16, 12});
+        view->Picture()->SetGraphic(std::move(bitmap));
+        if (c.frame > 0) {
+            view->Frame()->SetTyp(ftAll);
+            view->Frame()->SetWidth(c.frame);
+        }
+        top += c.height + 16;
+    }
+    const TempDir dir;
+    for (const bool emf : {true, false}) {
+        filter->SetExportEMF(emf);
+        TempDir::WriteAll(dir / (emf ? "emf.rtf" : "wmf.rtf"), Export());
+    }
+    const auto [status, log] = WriterPrints(dir, "emf.rtf wmf.rtf");
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 288; // four pixels a point
+    for (const std::string name : {"emf", "wmf"}) {
+        SCOPED_TRACE(name);
+        const int allowed = name == "emf" ? 0 : kDpi / 96;
+        const Printed print = ReadPrint(dir / (name + ".pdf"), dir / name, kDpi);
+        ASSERT_GT(print.Page.Width, 0);
+        const Darkness& ink = print.Page;
+        const auto grey = [&](int x, int y) {
+            const double d = ink.At(x, y);
+            return d > 0.35 && d < 0.65;
+        };
+        // Each picture's grey, top down: the rows holding grey, split where none does.
+        std::vector<std::array<int, 4>> boxes; // left, top, right, bottom
+        bool open = false;
+        for (int y = 0; y < ink.Height; ++y) {
+            int x0 = -1, x1 = -1;
+            for (int x = 0; x < ink.Width; ++x)
+                if (grey(x, y) && grey(x + 1, y) && grey(x + 2, y)) {
+                    if (x0 < 0) x0 = x;
+                    x1 = x + 2;
+                }
+            if (x0 < 0) {
+                open = false;
+                continue;
+            }
+            if (!open) boxes.push_back({x0, y, x1, y});
+            open = true;
+            auto& b = boxes.back();
+            b = {std::min(b[0], x0), b[1], std::max(b[2], x1), y};
+        }
+        ASSERT_EQ(boxes.size(), std::size(cases));
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " framed " +
+                         std::to_string(c.frame) + (c.keepAspect ? ", aspect kept" : ""));
+            const auto [x0, y0, x1, y1] = boxes[k];
+            if (c.frame == 0) {
+                EXPECT_NEAR(x1 - x0 + 1, c.width * 15.05 / 20 * kDpi / 72, 2 + allowed);
+                EXPECT_NEAR(y1 - y0 + 1, c.height * 14.5 / 20 * kDpi / 72, 2 + allowed);
+                continue;
+            }
+            const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+            // From the grey's edge outwards: the white pixels before the line, and the line's.
+            const auto outwards = [&](int x, int y, int dx, int dy) {
+                int white = 0, line = 0;
+                for (x += dx, y += dy; ink.At(x, y) < 0.8 && white < 40; x += dx, y += dy)
+                    white += ink.At(x, y) < 0.1;
+                for (; ink.At(x, y) >= 0.8; x += dx, y += dy)
+                    ++line;
+                return std::pair{white, line};
+            };
+            const std::pair<int, int> sides[] = {outwards(x0, my, -1, 0), outwards(mx, y0, 0, -1),
+                                                 outwards(x1, my, 1, 0), outwards(mx, y1, 0, 1)};
+            const char* names[] = {"left", "top", "right", "bottom"};
+            // The picture keeping its aspect is as wide as its box and a quarter lower, at its top
+            // (to a line's width: the picture is fitted within the lines).
+            for (int s = 0; s < (c.keepAspect ? 3 : 4); ++s) {
+                EXPECT_LE(sides[s].first, allowed) << names[s] << ": white before the line";
+                // A line's edge pixel may be half grey.
+                EXPECT_GE(sides[s].second, c.frame * kDpi / 72 - 1) << names[s] << ": the line";
+            }
+            if (c.keepAspect)
+                EXPECT_NEAR(y1 - y0 + 1, c.height * 0.75 * 14.5 / 20 * kDpi / 72,
+                            c.frame * kDpi / 72 + 1 + allowed);
+        }
+    }
 }
 
 // Writer draws a blank in the face of the character before it, so a blank after Chinese text
