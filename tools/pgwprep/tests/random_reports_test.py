@@ -498,6 +498,19 @@ class Order(unittest.TestCase):
                 fails = failed(lambda pages, r: table_order.check_order(report, pages, None, r),
                                [page])
                 self.assertEqual(not fails, passes, fails)
+        # A group footer split by the page's foot goes on at the next page's top; printed twice
+        # on one page, or where no group was open, it is out of place.
+        split = [(good[:4], good[3:], True),
+                 (good[:4] + [foot], good[4:], False),
+                 (good[:3], [foot, foot] + good[4:], False),
+                 (good[:4], [row("R0003")] + good[4:], False)]
+        for first, second, passes in split:
+            with self.subTest(passes=passes, split=[b(0)[0].name for b in first + second]):
+                pages = [[b(30 * k) for k, b in enumerate(first)],
+                         [b(30 * k) for k, b in enumerate(second)]]
+                fails = failed(lambda pages, r: table_order.check_order(report, pages, None, r),
+                               pages)
+                self.assertEqual(not fails, passes, fails)
 
 
 class Charts(unittest.TestCase):

@@ -362,6 +362,7 @@ def check_order(report, pages, pieces, result):
                 events.append((at(i, o), "header", (o.text or "").split("：", 1)[-1].strip()))
     if report.grouped:
         current, closed, done = None, True, set()
+        before = None  # the event before: (position, what)
         left = {}
         for r in printed:
             left[r[2]] = left.get(r[2], 0) + 1
@@ -382,13 +383,17 @@ def check_order(report, pages, pieces, result):
                                  f"{'the footer of ' if closed else 'the header of '}{current}")
                 left[group_of.get(value)] = left.get(group_of.get(value), 0) - 1
             else:
-                if current is None or closed:
+                # A footer split by a page or column break goes on at the next one's top.
+                split = (before is not None and before[1] == "footer" and
+                         before[0][:2] < p[:2])
+                if (current is None or closed) and not split:
                     wrong.append(f"{where}: a group footer with no group open")
                 elif left.get(current, 0) > 0:
                     wrong.append(f"{where}: footer of {current} before {left[current]} of its "
                                  "rows")
                 closed = True
                 done.add(current)
+            before = (p, what)
         if printed and not closed:
             wrong.append(f"no footer after the rows of {current}")
 
