@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ protected:
     // Our PDF of the page and Writer's print of its RTF (STEM.rtf): each case's sides hold 0.8
     // of ours (0.9 of fainter ones), and with `whole` all its ink half of ours.
     void ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases, bool whole);
+    // Our PDF of the page and the browser's print of its HTML (STEM-html.html): each case's
+    // sides hold LEAST of ours.
+    void ExpectBrowserSidesKept(const std::string& stem, const std::vector<Case>& cases,
+                                const std::function<double(const Case&)>& least);
 };
 
 // What lies with the shape: a memo "X" of the shape's box, of the row's height, a little larger
@@ -420,6 +425,35 @@ std::array<double, 4> SideInk(const Summed& sums, const Case& c, double x, doubl
 // at least, and the fill and the whole about as ours. The shape's picture, cut round the
 // picture over it, was squeezed into its cells above the picture: an ellipse printed as a bar
 // along its top, its other sides the frame's thin lines alone.
+void CoveredShapes::ExpectBrowserSidesKept(const std::string& stem, const std::vector<Case>& cases,
+                                           const std::function<double(const Case&)>& least) {
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
+    html.SetFileName(dir / (stem + "-html.html"));
+    Drive(html);
+    ASSERT_EQ(PrintHtmlToPdf(dir / (stem + "-html.html"), dir / (stem + "-html.pdf")), "");
+    ExpectShapesKept(dir, stem, cases, {"html"});
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Summed ourInk(ours.Page);
+    const char* const formats[] = {"html"};
+    ForEachPrintedLabel(
+        dir, stem, formats, 96 * kScale, ours, cases,
+        [&](const std::string&, const Printed&, const Summed& theirInk, const Case& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
+            const double ox = c.left * kScale, oy = c.top * kScale;
+            const auto [tx, ty] =
+                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
+            const auto want = SideInk(ourInk, c, ox, oy);
+            const auto got = SideInk(theirInk, c, tx, ty);
+            const char* const sides[] = {"top", "left", "bottom", "right"};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_GE(got[k], least(c) * want[k]) << c.label << " " << c.what << ": its "
+                                                      << sides[k] << " side " << got[k]
+                                                      << " of our " << want[k];
+        });
+}
+
 TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
     if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
@@ -459,30 +493,7 @@ TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
                          row.kind, row.side, left, shapeTop, row.pen, row.filled, kPicture});
         top += kRow + 8;
     }
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
-    html.SetFileName(dir / "whole-html.html");
-    Drive(html);
-    ASSERT_EQ(PrintHtmlToPdf(dir / "whole-html.html", dir / "whole-html.pdf"), "");
-    ExpectShapesKept(dir, "whole", cases, {"html"});
-    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
-    const Summed ourInk(ours.Page);
-    const char* const formats[] = {"html"};
-    ForEachPrintedLabel(
-        dir, "whole", formats, 96 * kScale, ours, cases,
-        [&](const std::string&, const Printed&, const Summed& theirInk, const Case& c,
-            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
-            const double ox = c.left * kScale, oy = c.top * kScale;
-            const auto [tx, ty] =
-                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
-            const auto want = SideInk(ourInk, c, ox, oy);
-            const auto got = SideInk(theirInk, c, tx, ty);
-            const char* const sides[] = {"top", "left", "bottom", "right"};
-            for (int k = 0; k < 4; ++k)
-                EXPECT_GE(got[k], 0.5 * want[k]) << c.label << " " << c.what << ": its " << sides[k]
-                                                 << " side " << got[k] << " of our " << want[k];
-        });
+    ExpectBrowserSidesKept("whole", cases, [](const Case&) { return 0.5; });
 }
 
 // A 6 x 6 picture centred in a box side across at (left, top), white with four grey dots: a
@@ -570,32 +581,10 @@ TEST_F(CoveredShapes, BrowserPrintsEverySideOfASmallCoveredShapeWhereOursDoes) {
                                                              : ""),
                                      kind, side, left, top, pen, fill == clRed, cover});
                 }
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
-    html.SetFileName(dir / "sides-html.html");
-    Drive(html);
-    ASSERT_EQ(PrintHtmlToPdf(dir / "sides-html.html", dir / "sides-html.pdf"), "");
-    ExpectShapesKept(dir, "sides", cases, {"html"});
-    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
-    const Summed ourInk(ours.Page);
-    const char* const formats[] = {"html"};
-    ForEachPrintedLabel(
-        dir, "sides", formats, 96 * kScale, ours, cases,
-        [&](const std::string&, const Printed&, const Summed& theirInk, const Case& c,
-            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
-            const double ox = c.left * kScale, oy = c.top * kScale;
-            const auto [tx, ty] =
-                Corner(theirInk, c, label[0] + ox - ourLabel[0], label[1] + oy - ourLabel[1]);
-            const auto want = SideInk(ourInk, c, ox, oy);
-            const auto got = SideInk(theirInk, c, tx, ty);
-            const char* const sides[] = {"top", "left", "bottom", "right"};
-            const double least = c.filled && c.kind != skRectangle ? 0.65 : 0.5;
-            for (int k = 0; k < 4; ++k)
-                EXPECT_GE(got[k], least * want[k]) << c.label << " " << c.what << ": its "
-                                                   << sides[k] << " side " << got[k]
-                                                   << " of our " << want[k];
-        });
+    // A filled round shape is held closer: its outline moved a pixel inside still gave half.
+    ExpectBrowserSidesKept("sides", cases, [](const Case& c) {
+        return c.filled && c.kind != skRectangle ? 0.65 : 0.5;
+    });
 }
 
 // A small round shape with a memo's X over it right under a filled band (a group header): the
