@@ -575,6 +575,21 @@ def check_frames(report, folder, result, readers, formats):
     check_cjk_blanks(report.words.cjk_runs, folder, result, formats)
 
 
+def moved_words(mine, yours, least=3):
+    """(our box, the reader's box) of the words of least letters each page holds once."""
+    return [(boxes[0], yours[w][0]) for w, boxes in mine.items()
+            if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= least]
+
+
+def page_faults(ours, theirs, i, memos, mine, yours, fmt, readers, squeeze=None, stats=None):
+    """frame_faults of page i, its memos placed by the words of both pages (mine, yours: text
+    -> [box]). A memo whose row moved apart from the words around it (a reader's last page laid
+    shorter, rows of short CJK words) is looked for where its own row's words went too."""
+    placed = functools.partial(readers.placed, squeeze=squeeze, row=moved_words(mine, yours, 2))
+    return frame_faults(ours, theirs, i, memos, moved_words(mine, yours), placed, fmt, stats,
+                        [b for boxes in yours.values() for b in boxes])
+
+
 def check_sides(report, folder, result, readers, formats, ours=None):
     """readers frames (see the module's text); returns our pages' Ink, to be drawn once."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
@@ -592,16 +607,12 @@ def check_sides(report, folder, result, readers, formats, ours=None):
         bad = []
         for i in range(min(len(ours), len(theirs), len(memos), len(mine_pages),
                            len(yours_pages))):
-            mine, yours = mine_pages[i], yours_pages[i]
-            anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
-                       if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
-            placed = functools.partial(
-                readers.placed, squeeze=readers.squeeze_of(fmt, i, len(ours), top))
             bad += [f"page {i + 1}: {t}"
-                    for t in frame_faults(ours, theirs, i, memos[i], anchors, placed, fmt,
-                                          STATS.setdefault((folder, fmt, i), [])
-                                          if STATS is not None else None,
-                                          [b for boxes in yours.values() for b in boxes])]
+                    for t in page_faults(ours, theirs, i, memos[i], mine_pages[i],
+                                         yours_pages[i], fmt, readers,
+                                         readers.squeeze_of(fmt, i, len(ours), top),
+                                         STATS.setdefault((folder, fmt, i), [])
+                                         if STATS is not None else None)]
         result.check(fmt, "readers frames", not bad, "each memo's sides with the ink of ours",
                      "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6 else "")
                      or "the same")

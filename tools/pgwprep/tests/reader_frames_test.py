@@ -276,6 +276,35 @@ class Checks(unittest.TestCase):
                                          ri.placed, "odt", words=words)
                 self.assertEqual(bool(faults), fails, faults)
 
+    def test_memo_placed_by_its_own_row(self):
+        # A memo framed left and bottom in a row of short CJK words that the reader lays 19.5
+        # points higher, the only word of three letters far above it staying put: the words
+        # of two letters of its own row tell where it went.
+        box = (200, 220, 248, 247)
+
+        def page(dy, sides="lb"):
+            def draw(p):
+                p.insert_text((40, 60), "Random report", fontsize=12)
+                l, t, r, b = box[0], box[1] + dy, box[2], box[3] + dy
+                p.insert_text((l + 3, t + 12), "碎硝", fontsize=11, fontname="china-s")
+                p.insert_text((l + 66, t + 12), "锗灿", fontsize=11, fontname="china-s")
+                for s, a, z in (("l", (l, t), (l, b)), ("b", (l, b), (r, b))):
+                    if s in sides:
+                        p.draw_line(a, z, width=0.5, dashes="[3 2] 0")
+            return draw
+
+        def words(path):
+            with fitz.open(path) as doc:
+                return {w[4]: [w[:4]] for w in doc[0].get_text("words")}
+        memos = [("InkMemo", box, {"left", "bottom"}, "fsDash", 0.5, set())]
+        ours = pdf(self.dir, "ours.pdf", page(0))
+        for n, (theirs, fails) in enumerate([(page(-19.5), False), (page(-19.5, "l"), True)]):
+            with self.subTest(case=n, fails=fails):
+                path = pdf(self.dir, f"theirs-{n}.pdf", theirs)
+                faults = rf.page_faults(rf.Ink(ours), rf.Ink(path), 0, memos, words(ours),
+                                        words(path), "rtf", ri)
+                self.assertEqual(bool(faults), fails, faults)
+
     def test_halves_and_strikes(self):
         self.assertEqual(self.run_halves(framed(shift=2)), [])
         self.assertEqual(self.run_halves(framed(clip=True)), ["readers halves"])
