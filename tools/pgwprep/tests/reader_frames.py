@@ -223,8 +223,10 @@ def line_ink(ink, i, band, vertical, words=()):
     """The ink of the lines along a band: its pixel lines parallel to the side that are dark
     along most of it (a frame line, a bar), not the text reaching into it. Along a side a line
     of text tall, its ends left out, a CJK character's upright stroke runs most of the band:
-    the pixels in the boxes of words (points) are no line's."""
-    rows = ink.rows(i, band)
+    the pixels in the boxes of words (points) are no line's. Nor are those of lines across
+    the side run on from outside the band (a double bottom line ending in a short side's
+    band reads as a column dark along most of it)."""
+    rows = across_cleared(ink, i, band, vertical)
     if not rows or not rows[0]:
         return 0.0
     l, t = ink.clip(*ink.page(i)[:2], band)[:2]
@@ -243,6 +245,44 @@ def line_ink(ink, i, band, vertical, words=()):
 
 
 COVER, COVER_DARK = 0.6, 0.2
+ACROSS_RUN = 2.5  # points of a line across a side outside its band
+
+
+def across_cleared(ink, i, band, vertical):
+    """band's rows (as Ink.rows) without the lines across the side: dark for ACROSS_RUN
+    outside the band and thinner than COVER of the side's length, from the band's edge to the
+    line's end. A bar as long as the side is no line across it."""
+    l, t, r, b = band
+    wide = (l - ACROSS_RUN, t, r + ACROSS_RUN, b) if vertical else \
+        (l, t - ACROSS_RUN, r, b + ACROSS_RUN)
+    rows = ink.rows(i, wide)
+    size = ink.page(i)[:2]
+    (wl, wt, wr, wb), (bl, bt, br, bb) = ink.clip(*size, wide), ink.clip(*size, band)
+    # Along the side: a; across it: the pixels outside before (lo), inside, outside after.
+    grid = rows if vertical else [list(col) for col in zip(*rows)]
+    lo, hi = (bl - wl, br - wl) if vertical else (bt - wt, bb - wt)
+    for outside, inward in ((range(0, lo), range(lo, hi)),
+                            (range(hi, len(grid[0]) if grid else 0), range(hi - 1, lo - 1, -1))):
+        if not outside:
+            continue
+        dark_at = [all(line[p] > COVER_DARK for p in outside) for line in grid]
+        a = 0
+        while a < len(grid):
+            if not dark_at[a]:
+                a += 1
+                continue
+            end = a
+            while end < len(grid) and dark_at[end]:
+                end += 1
+            if end - a < COVER * len(grid):
+                for line in grid[a:end]:
+                    for p in inward:
+                        if line[p] <= COVER_DARK:
+                            break
+                        line[p] = 0.0
+            a = end
+    inner = [line[lo:hi] for line in grid]
+    return inner if vertical else [list(row) for row in zip(*inner)]
 
 
 def widened(band, side):
