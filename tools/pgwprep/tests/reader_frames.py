@@ -223,8 +223,10 @@ def line_ink(ink, i, band, vertical, words=()):
     """The ink of the lines along a band: its pixel lines parallel to the side that are dark
     along most of it (a frame line, a bar), not the text reaching into it. Along a side a line
     of text tall, its ends left out, a CJK character's upright stroke runs most of the band:
-    the pixels in the boxes of words (points) are no line's."""
-    rows = ink.rows(i, band)
+    the pixels in the boxes of words (points) are no line's. Nor are those of lines across
+    the side run on from outside the band (a double bottom line ending in a short side's
+    band reads as a column dark along most of it)."""
+    rows = across_cleared(ink, i, band, vertical)
     if not rows or not rows[0]:
         return 0.0
     l, t = ink.clip(*ink.page(i)[:2], band)[:2]
@@ -243,6 +245,44 @@ def line_ink(ink, i, band, vertical, words=()):
 
 
 COVER, COVER_DARK = 0.6, 0.2
+ACROSS_RUN = 2.5  # points of a line across a side outside its band
+
+
+def across_cleared(ink, i, band, vertical):
+    """band's rows (as Ink.rows) without the lines across the side: dark for ACROSS_RUN
+    outside the band and thinner than COVER of the side's length, from the band's edge to the
+    line's end. A bar as long as the side is no line across it."""
+    l, t, r, b = band
+    wide = (l - ACROSS_RUN, t, r + ACROSS_RUN, b) if vertical else \
+        (l, t - ACROSS_RUN, r, b + ACROSS_RUN)
+    rows = ink.rows(i, wide)
+    size = ink.page(i)[:2]
+    (wl, wt, wr, wb), (bl, bt, br, bb) = ink.clip(*size, wide), ink.clip(*size, band)
+    # Along the side: a; across it: the pixels outside before (lo), inside, outside after.
+    grid = rows if vertical else [list(col) for col in zip(*rows)]
+    lo, hi = (bl - wl, br - wl) if vertical else (bt - wt, bb - wt)
+    for outside, inward in ((range(0, lo), range(lo, hi)),
+                            (range(hi, len(grid[0]) if grid else 0), range(hi - 1, lo - 1, -1))):
+        if not outside:
+            continue
+        dark_at = [all(line[p] > COVER_DARK for p in outside) for line in grid]
+        a = 0
+        while a < len(grid):
+            if not dark_at[a]:
+                a += 1
+                continue
+            end = a
+            while end < len(grid) and dark_at[end]:
+                end += 1
+            if end - a < COVER * len(grid):
+                for line in grid[a:end]:
+                    for p in inward:
+                        if line[p] <= COVER_DARK:
+                            break
+                        line[p] = 0.0
+            a = end
+    inner = [line[lo:hi] for line in grid]
+    return inner if vertical else [list(row) for row in zip(*inner)]
 
 
 def widened(band, side):
@@ -575,6 +615,21 @@ def check_frames(report, folder, result, readers, formats):
     check_cjk_blanks(report.words.cjk_runs, folder, result, formats)
 
 
+def moved_words(mine, yours, least=3):
+    """(our box, the reader's box) of the words of least letters each page holds once."""
+    return [(boxes[0], yours[w][0]) for w, boxes in mine.items()
+            if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= least]
+
+
+def page_faults(ours, theirs, i, memos, mine, yours, fmt, readers, squeeze=None, stats=None):
+    """frame_faults of page i, its memos placed by the words of both pages (mine, yours: text
+    -> [box]). A memo whose row moved apart from the words around it (a reader's last page laid
+    shorter, rows of short CJK words) is looked for where its own row's words went too."""
+    placed = functools.partial(readers.placed, squeeze=squeeze, row=moved_words(mine, yours, 2))
+    return frame_faults(ours, theirs, i, memos, moved_words(mine, yours), placed, fmt, stats,
+                        [b for boxes in yours.values() for b in boxes])
+
+
 def check_sides(report, folder, result, readers, formats, ours=None):
     """readers frames (see the module's text); returns our pages' Ink, to be drawn once."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
@@ -592,16 +647,12 @@ def check_sides(report, folder, result, readers, formats, ours=None):
         bad = []
         for i in range(min(len(ours), len(theirs), len(memos), len(mine_pages),
                            len(yours_pages))):
-            mine, yours = mine_pages[i], yours_pages[i]
-            anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
-                       if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
-            placed = functools.partial(
-                readers.placed, squeeze=readers.squeeze_of(fmt, i, len(ours), top))
             bad += [f"page {i + 1}: {t}"
-                    for t in frame_faults(ours, theirs, i, memos[i], anchors, placed, fmt,
-                                          STATS.setdefault((folder, fmt, i), [])
-                                          if STATS is not None else None,
-                                          [b for boxes in yours.values() for b in boxes])]
+                    for t in page_faults(ours, theirs, i, memos[i], mine_pages[i],
+                                         yours_pages[i], fmt, readers,
+                                         readers.squeeze_of(fmt, i, len(ours), top),
+                                         STATS.setdefault((folder, fmt, i), [])
+                                         if STATS is not None else None)]
         result.check(fmt, "readers frames", not bad, "each memo's sides with the ink of ours",
                      "; ".join(bad[:6]) + (f" and {len(bad) - 6} more" if len(bad) > 6 else "")
                      or "the same")

@@ -276,6 +276,73 @@ class Checks(unittest.TestCase):
                                          ri.placed, "odt", words=words)
                 self.assertEqual(bool(faults), fails, faults)
 
+    def test_lines_across_a_short_side(self):
+        # A header memo framed at its bottom in a thick double line, a neighbour's double line
+        # under it that ours sets across its own, the reader sets lower: placed by the
+        # neighbour's words, moved down, the memo's short right side reads the ends of its
+        # bottom lines, pixel columns dark along most of it.
+        def page(top, own, neighbour, head, text, side=False):
+            def draw(p):
+                for y in own:
+                    p.draw_line((18, y), (243, y), width=2.25)
+                for y in neighbour:
+                    p.draw_line((72, y), (585, y), width=2.25)
+                p.insert_text((20, head), "Header words", fontsize=10)
+                p.insert_text((74, text), "Neighbour words", fontsize=10)
+                if side:  # a frame ours lacks along the right side
+                    p.draw_line((243, top), (243, 62), width=1)
+            return draw
+
+        def words(path):
+            with fitz.open(path) as doc:
+                return {w[4]: w[:4] for w in doc[0].get_text("words")}
+        cases = [  # the memo's top (a line of text tall, or taller), a right side, fails
+            (37.5, False, False),
+            (11.75, False, False),
+            (11.75, True, True),
+        ]
+        for n, (top, side, fails) in enumerate(cases):
+            with self.subTest(top=top, side=side):
+                ours = pdf(self.dir, "ours.pdf", page(top, (50.14, 54.64), (51.64, 56.14),
+                                                      49, 64))
+                theirs = pdf(self.dir, f"theirs-{n}.pdf", page(
+                    top, (49.45, 53.95), (57.55, 62.05), 46, 71, side))
+                mine, yours = words(ours), words(theirs)
+                memos = [("HeaderMemo", (18, top, 243, 51.75), {"bottom"}, "fsDouble", 3.0,
+                          {"top"})]
+                faults = rf.frame_faults(rf.Ink(ours), rf.Ink(theirs), 0, memos,
+                                         [(mine[w], yours[w]) for w in mine], ri.placed, "odt")
+                self.assertEqual(bool(faults), fails, faults)
+
+    def test_memo_placed_by_its_own_row(self):
+        # A memo framed left and bottom in a row of short CJK words that the reader lays 19.5
+        # points higher, the only word of three letters far above it staying put: the words
+        # of two letters of its own row tell where it went.
+        box = (200, 220, 248, 247)
+
+        def page(dy, sides="lb"):
+            def draw(p):
+                p.insert_text((40, 60), "Random report", fontsize=12)
+                l, t, r, b = box[0], box[1] + dy, box[2], box[3] + dy
+                p.insert_text((l + 3, t + 12), "碎硝", fontsize=11, fontname="china-s")
+                p.insert_text((l + 66, t + 12), "锗灿", fontsize=11, fontname="china-s")
+                for s, a, z in (("l", (l, t), (l, b)), ("b", (l, b), (r, b))):
+                    if s in sides:
+                        p.draw_line(a, z, width=0.5, dashes="[3 2] 0")
+            return draw
+
+        def words(path):
+            with fitz.open(path) as doc:
+                return {w[4]: [w[:4]] for w in doc[0].get_text("words")}
+        memos = [("InkMemo", box, {"left", "bottom"}, "fsDash", 0.5, set())]
+        ours = pdf(self.dir, "ours.pdf", page(0))
+        for n, (theirs, fails) in enumerate([(page(-19.5), False), (page(-19.5, "l"), True)]):
+            with self.subTest(case=n, fails=fails):
+                path = pdf(self.dir, f"theirs-{n}.pdf", theirs)
+                faults = rf.page_faults(rf.Ink(ours), rf.Ink(path), 0, memos, words(ours),
+                                        words(path), "rtf", ri)
+                self.assertEqual(bool(faults), fails, faults)
+
     def test_halves_and_strikes(self):
         self.assertEqual(self.run_halves(framed(shift=2)), [])
         self.assertEqual(self.run_halves(framed(clip=True)), ["readers halves"])
