@@ -1248,6 +1248,9 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         ownTopTwips = std::max({fromAbove, thinnest, kThinnestDoubleTwips});
         topLine = std::max(fromAbove, std::min(ownTop, ownTopTwips));
     }
+    // How far the reader moves the text of the cells starting in the row: a thick single top
+    // line beside a memo (a framed check box's) cut the memo's last line at the page's foot.
+    const std::int64_t movedDown = std::max(3 * topLine, singleTop);
     // The edge below goes up no further than the text of the cells ending in the row can give
     // up: their text stands under the row's top line, and a double-framed heading lost its
     // foot, or the row under it its text, to the edge it had to keep.
@@ -1261,7 +1264,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         const std::int64_t gap = textGap(*object->Style);
         // Under the row's top line, where the raised edge and the top gap no longer hold it.
         const std::int64_t moved =
-            first == r ? std::max<std::int64_t>(0, 3 * topLine - raisedTop - gap) : 0;
+            first == r ? std::max<std::int64_t>(0, movedDown - raisedTop - gap) : 0;
         spare = std::min(spare, *room - moved);
     });
     std::int64_t line = doubleLineBelow(pass, r);
@@ -1371,7 +1374,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                                                  FrameSide(ftBottom), top)
                                 : cellDefinition(*object, rowSpan, static_cast<int>(right), 0, top);
             if (!split && rowSpan > 1) keepRunBottom(bottomFor.size(), from);
-            const std::int64_t lift = first == r ? 3 * topLine - raisedTop : 0;
+            const std::int64_t lift = first == r ? movedDown - raisedTop : 0;
             if (object->IsText && (object->Image || object->Metafile))
                 row.Cells += coveredCell(
                     *object,

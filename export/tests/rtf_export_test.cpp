@@ -649,6 +649,55 @@ TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole)
     }
 }
 
+// Writer moves the text of every cell starting in a row down by the widest single top line
+// among them: a memo as tall as its lines beside a small box framed thick, both starting in the
+// row, lost its last line's foot. Boxes framed 2 to 4 wide beside memos of 2 and 3 lines of 8 to
+// 12 points: each line keeps the ink of its like beside an unframed box.
+TEST_F(RtfExports, LibreOfficeKeepsAMemoBesideAThickFramedBoxWhole) {
+    REQUIRE_WRITER_PRINTS();
+    struct Case {
+        double width; // the box's frame; 0 for none, the case the others are held to
+        int size;     // the memo's face, points
+        int lines;    // of the memo
+    } cases[] = {{0, 8, 3},  {2, 8, 3},  {3, 8, 3}, {4, 8, 3}, {0, 10, 2},
+                 {3, 10, 2}, {4, 10, 2}, {0, 12, 2}, {4, 12, 2}};
+    TpgwReportPage* page = NewPage(794, 1600, false, {10, 10, 10, 10});
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        Memo(page, 0, top, 400, 24, "CAPTION" + n);
+        const double line = c.size * 96.0 / 72 * 1.15;
+        const double height = std::ceil(c.lines * line + 4);
+        std::string text = "FIRST" + n + "\nMIDDLE" + n;
+        if (c.lines == 3) text += "\nLAST" + n;
+        Memo(page, 0, top + 25, 300, height, text)->Font()->SetSize(c.size);
+        TpgwMemoView* box = Memo(page, 320, top + 25, 14, 14, "");
+        if (c.width > 0) {
+            box->Frame()->SetTyp(ftAll);
+            box->Frame()->SetWidth(c.width);
+        }
+        top += 25 + height + 12;
+    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
+                     std::to_string(c.lines) + " lines");
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size && p.lines == c.lines;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        std::vector<std::string> stems = {"FIRST", "MIDDLE"};
+        if (c.lines == 3) stems.push_back("LAST");
+        for (const std::string& stem : stems) {
+            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
+        }
+    }
+}
+
 // A heading framed double all round with a row under it: Writer moves the heading's text down by
 // its own top line, so the edge under it, which goes up by half its bottom line, may go up no
 // further than the heading's text can spare. Headings 2 to 4 wide, of 9 and 12 points, a few
