@@ -29,6 +29,32 @@ struct SidewaysPlaced {
 
 class EngineSideways : public EngineFixture {
 protected:
+    // A band's box as the prepared report keeps it: a page read back realigns its bands to the
+    // paper, a prepared file read elsewhere may not. An attribute left out is the band's own.
+    struct StoredBand {
+        std::string Name;
+        double Left, Top, Width, Height;
+        bool WidthStored;
+    };
+    std::vector<StoredBand> StoredBands(int p) {
+        std::vector<StoredBand> bands;
+        Store().GetPage(p);
+        const TpgwXMLItem& stored = *Store().Root()->FindItem("previewpages")->Items(p);
+        for (int i = 0; i < stored.Count(); ++i) {
+            const TpgwXMLItem& item = *stored.Items(i);
+            TpgwComponent* copy = Store().Dictionary().GetObject(item.Name());
+            if (!dynamic_cast<TpgwBand*>(copy)) continue;
+            auto attr = [&](const char* name, double fallback) {
+                const std::string text = item.Prop(name);
+                return text.empty() ? fallback : TemplateFloatValue(text);
+            };
+            bands.push_back({copy->Name(), attr("l", copy->Left()), attr("t", copy->Top()),
+                             attr("w", copy->Width()), attr("h", copy->Height()),
+                             !item.Prop("w").empty()});
+        }
+        return bands;
+    }
+
     TpgwReportPage* NewPage(const std::string& name) {
         auto* page = new TpgwReportPage(report.get());
         page->SetParent(report.get());
@@ -835,23 +861,11 @@ TEST_F(EngineSideways, SummaryMovedOnToALaterColumnKeepsToThePaper) {
             // The boxes as the prepared report keeps them: a page read back realigns its bands
             // to the paper, a prepared file read elsewhere may not.
             Lines past;
-            for (int p = 0; p < PageCount(); ++p) {
-                Store().GetPage(p);
-                const TpgwXMLItem& stored = *Store().Root()->FindItem("previewpages")->Items(p);
-                for (int i = 0; i < stored.Count(); ++i) {
-                    const TpgwXMLItem& item = *stored.Items(i);
-                    TpgwComponent* copy = Store().Dictionary().GetObject(item.Name());
-                    if (!dynamic_cast<TpgwBand*>(copy)) continue;
-                    auto attr = [&](const char* name, double fallback) {
-                        const std::string text = item.Prop(name);
-                        return text.empty() ? fallback : TemplateFloatValue(text);
-                    };
-                    const double left = attr("l", copy->Left());
-                    if (left + attr("w", copy->Width()) > width + 0.01)
-                        past.push_back(copy->Name() + " on page " + std::to_string(p + 1) + " at " +
-                                       Num(left));
-                }
-            }
+            for (int p = 0; p < PageCount(); ++p)
+                for (const StoredBand& band : StoredBands(p))
+                    if (band.Left + band.Width > width + 0.01)
+                        past.push_back(band.Name + " on page " + std::to_string(p + 1) + " at " +
+                                       Num(band.Left));
             EXPECT_EQ(past, Lines{});
             TearDown();
         }
@@ -1617,20 +1631,11 @@ TEST_F(EngineSideways, TallTitleWhoseSubreportRunsOnKeepsToTheColumnsItPrintsIn)
             double Left, Top, Right, Bottom;
         };
         std::vector<Stored> bands;
-        Store().GetPage(0);
-        const TpgwXMLItem& stored = *Store().Root()->FindItem("previewpages")->Items(0);
-        for (int i = 0; i < stored.Count(); ++i) {
-            const TpgwXMLItem& item = *stored.Items(i);
-            TpgwComponent* copy = Store().Dictionary().GetObject(item.Name());
-            if (!dynamic_cast<TpgwBand*>(copy)) continue;
-            auto attr = [&](const char* name, double fallback) {
-                const std::string text = item.Prop(name);
-                return text.empty() ? fallback : TemplateFloatValue(text);
-            };
-            const double left = attr("l", copy->Left()), top = attr("t", copy->Top());
+        for (const StoredBand& band : StoredBands(0)) {
             // A row of the notes is as wide as their subreport.
-            const double wide = attr("w", copy->Name() == "N" ? 150 : copy->Width());
-            bands.push_back({copy->Name(), left, top, left + wide, top + attr("h", copy->Height())});
+            const double wide = band.Name == "N" && !band.WidthStored ? 150 : band.Width;
+            bands.push_back({band.Name, band.Left, band.Top, band.Left + wide,
+                             band.Top + band.Height});
         }
         bool secondColumn = false;
         for (std::size_t a = 0; a < bands.size(); ++a) {
