@@ -538,6 +538,29 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineBesideADoubleTopFrameWhole) {
 // moves the text of every cell starting there down by it: the labels beside a memo framed double
 // lost their foot, or all but a sliver. Labels of 8 to 12 points beside memos framed double and
 // solid, 1 to 4 wide: each label and line keeps the ink of its like beside an unframed memo.
+// Each framed case (width > 0) against its unframed twin of the same size and lines: each of
+// its words (a stem and the case's index; "LAST" too of 3 lines) keeps 0.8 of the twin's ink.
+template <typename Case, std::size_t N>
+void ExpectInkOfTheUnframed(std::map<std::string, double> ink, const Case (&cases)[N],
+                            std::vector<std::string> stems) {
+    for (std::size_t k = 0; k < N; ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
+                     std::to_string(c.lines) + " lines");
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size && p.lines == c.lines;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        std::vector<std::string> words = stems;
+        if (c.lines == 3) words.push_back("LAST");
+        for (const std::string& stem : words) {
+            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
+        }
+    }
+}
+
 TEST_F(RtfExports, LibreOfficeKeepsRowsBesideAMemoFramedOnTopWhole) {
     REQUIRE_WRITER_PRINTS();
     struct Case {
@@ -630,23 +653,8 @@ TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole)
             ->SetSize(c.size);
         top += 25 + height + 12;
     }
-    std::map<std::string, double> ink = WriterWordInk(Export());
-    for (std::size_t k = 0; k < std::size(cases); ++k) {
-        const Case& c = cases[k];
-        if (c.width == 0) continue;
-        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
-                     std::to_string(c.lines) + " lines");
-        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
-            return p.width == 0 && p.size == c.size && p.lines == c.lines;
-        });
-        const std::string whole = std::to_string(plain - std::begin(cases));
-        std::vector<std::string> stems = {"LB", "FRAMED", "MIDDLE", "BESIDE", "UNDER"};
-        if (c.lines == 3) stems.push_back("LAST");
-        for (const std::string& stem : stems) {
-            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
-            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
-        }
-    }
+    ExpectInkOfTheUnframed(WriterWordInk(Export()), cases,
+                           {"LB", "FRAMED", "MIDDLE", "BESIDE", "UNDER"});
 }
 
 // Writer moves the text of every cell starting in a row down by the widest single top line
@@ -679,23 +687,7 @@ TEST_F(RtfExports, LibreOfficeKeepsAMemoBesideAThickFramedBoxWhole) {
         }
         top += 25 + height + 12;
     }
-    std::map<std::string, double> ink = WriterWordInk(Export());
-    for (std::size_t k = 0; k < std::size(cases); ++k) {
-        const Case& c = cases[k];
-        if (c.width == 0) continue;
-        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
-                     std::to_string(c.lines) + " lines");
-        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
-            return p.width == 0 && p.size == c.size && p.lines == c.lines;
-        });
-        const std::string whole = std::to_string(plain - std::begin(cases));
-        std::vector<std::string> stems = {"FIRST", "MIDDLE"};
-        if (c.lines == 3) stems.push_back("LAST");
-        for (const std::string& stem : stems) {
-            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
-            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
-        }
-    }
+    ExpectInkOfTheUnframed(WriterWordInk(Export()), cases, {"FIRST", "MIDDLE"});
 }
 
 // A heading framed double all round with a row under it: Writer moves the heading's text down by
