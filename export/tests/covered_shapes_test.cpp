@@ -63,20 +63,27 @@ struct Case {
     Cover cover;
 };
 
-// Rows of a ledger: a label, a text, 0.5-wide lines down between them, a dotted rule under the
-// row and a small shape at the row's right end with something over or under it.
-// A 6 x 6 blue picture centred in a box side across at (left, top): a check box's mark.
-void BlueMark(TpgwReportPage* page, double left, double top, double side) {
+// A 6 x 6 picture of BITMAP, stretched, centred in a box side across at (left, top): a check
+// box's mark.
+void Mark(TpgwReportPage* page, double left, double top, double side,
+          std::unique_ptr<TBitmap> bitmap) {
     auto* picture = Add<TpgwPictureView>(page);
     picture->SetStretched(true);
     picture->SetKeepAspectRatio(false);
-    auto bitmap = std::make_unique<TBitmap>(4, 4);
-    bitmap->Canvas().Brush().SetColor(clBlue);
-    bitmap->Canvas().FillRect({0, 0, 4, 4});
     picture->Picture()->SetGraphic(std::move(bitmap));
     picture->SetBounds(left + side / 2 - 3, top + side / 2 - 3, 6, 6);
 }
 
+// A blue mark.
+void BlueMark(TpgwReportPage* page, double left, double top, double side) {
+    auto bitmap = std::make_unique<TBitmap>(4, 4);
+    bitmap->Canvas().Brush().SetColor(clBlue);
+    bitmap->Canvas().FillRect({0, 0, 4, 4});
+    Mark(page, left, top, side, std::move(bitmap));
+}
+
+// Rows of a ledger: a label, a text, 0.5-wide lines down between them, a dotted rule under the
+// row and a small shape at the row's right end with something over or under it.
 std::vector<Case> LedgerRows(TpgwReportPage* page) {
     std::vector<Case> cases;
     constexpr double kRow = 24, kLabelWidth = 60, kLabelHeight = 16;
@@ -499,9 +506,6 @@ TEST_F(CoveredShapes, BrowserPrintsAFramedRoundShapeWholeUnderAPicture) {
 // A 6 x 6 picture centred in a box side across at (left, top), white with four grey dots: a
 // check box's mark that hides the box's middle.
 void DottedMark(TpgwReportPage* page, double left, double top, double side) {
-    auto* picture = Add<TpgwPictureView>(page);
-    picture->SetStretched(true);
-    picture->SetKeepAspectRatio(false);
     auto bitmap = std::make_unique<TBitmap>(6, 6);
     bitmap->Canvas().Brush().SetColor(clWhite);
     bitmap->Canvas().FillRect({0, 0, 6, 6});
@@ -509,8 +513,7 @@ void DottedMark(TpgwReportPage* page, double left, double top, double side) {
     for (const int x : {1, 4})
         for (const int y : {1, 4})
             bitmap->Canvas().FillRect({x, y, x + 1, y + 1});
-    picture->Picture()->SetGraphic(std::move(bitmap));
-    picture->SetBounds(left + side / 2 - 3, top + side / 2 - 3, 6, 6);
+    Mark(page, left, top, side, std::move(bitmap));
 }
 
 // Rectangles, ellipses and round rectangles 8 to 14 across, framed on every side, pens 0.5 to 2,
