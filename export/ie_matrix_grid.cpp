@@ -144,13 +144,15 @@ void TpgwIEMatrix::orderBoundaries(std::vector<TpgwIEMPos>& list, double limit,
     std::sort(list.begin(), list.end(), byValue);
     tick(progress);
 
-    // A chain of close values collapses to its largest: a value goes when its successor in the
-    // sorted list is nearer than the tolerance.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (i + 1 == list.size() || !(list[i + 1].Value - list[i].Value < mergeTolerance_))
-            list[kept++] = list[i];
-    list.resize(kept);
+    // A value goes into the next larger boundary kept when nearer than the tolerance to it.
+    // Not into its mere successor: a chain of close values (a check box, its X and a line
+    // offset in every short row) then collapsed whole, rows apart, and the records of those
+    // rows landed in one cell, where all but one were lost.
+    std::size_t kept = list.size();
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (kept == list.size() || !(list[kept].Value - list[i].Value < mergeTolerance_))
+            list[--kept] = list[i];
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kept));
     tick(progress);
 
     const std::size_t merged = list.size();

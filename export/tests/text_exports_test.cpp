@@ -18,6 +18,7 @@
 #include "export/tests/page_export_fixture.h"
 #include "export/text_export.h"
 #include "export/text_matrix.h"
+#include "export/xml_export.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
@@ -302,6 +303,70 @@ TEST_F(TextExports, CsvKeepsTheTextOfALineWhoseEdgesMergedIntoTheNextRow) {
         if (line < 0) continue; // lost, as said above
         EXPECT_LE(line, lineOf(c.next == kLabelOnly ? "\"R0090\"" : "\"text of R0090\""))
             << bytes;
+    }
+}
+
+// Short records whose row holds a check box, a small box and a rule set a little below the
+// row's top: each object's edges lie nearer than the tolerance to the next, row after row, a
+// chain of close boundaries running down the page. Merged whole into one boundary, three
+// records' rows became one and the CSV printed one record's label with another's text and
+// lost the rest; the XML with its wider tolerance lost as many.
+TEST_F(TextExports, ShortRowsOfCloseEdgesKeepEveryRecordOnItsOwnLine) {
+    const auto Fields = [](const std::string& bytes, const std::string& lead) {
+        std::vector<std::string> found;
+        for (std::size_t at = bytes.find(lead); at != std::string::npos;
+             at = bytes.find(lead, at + 1))
+            found.push_back(bytes.substr(at + lead.size(), 2));
+        return found;
+    };
+    for (const double height : {12.0, 17.0, 20.0, 25.0}) {
+        for (const bool xml : {false, true}) {
+            SCOPED_TRACE((xml ? "XML, height " : "CSV, height ") + std::to_string(height));
+            pages.clear();
+            TpgwReportPage* page = NewPage();
+            std::vector<std::string> labels, texts;
+            for (int r = 0; r < 12; ++r) {
+                const double top = 40 + r * height;
+                const std::string n = std::to_string(10 + r);
+                labels.push_back("R00" + n);
+                texts.push_back("T00" + n);
+                Memo(page, 0, top, 70, height, labels.back());
+                Memo(page, 72, top, 300, height, texts.back() + " note");
+                Memo(page, 380, top + 2, 12, height - 5, "")->Frame()->SetTyp(ftAll);
+                Memo(page, 400, top + 4.5, 8, 8, "")->Frame()->SetTyp(ftAll);
+                Memo(page, 420, top + 8.5, 14, 0, "")->Frame()->SetTyp(FrameSide(ftTop));
+            }
+            std::string bytes;
+            if (xml) {
+                TpgwXMLExport filter(TpgwCustomExportFilter::UnlistedTag{});
+                filter.SetWysiwyg(false);
+                bytes = Run(filter);
+            } else {
+                TpgwCSVExport filter(TpgwCustomExportFilter::UnlistedTag{});
+                bytes = Run(filter);
+            }
+            const std::string lead = xml ? ">" : "\"";
+            EXPECT_EQ(Fields(bytes, lead + "R00"), [&] {
+                std::vector<std::string> v;
+                for (const std::string& l : labels) v.push_back(l.substr(3));
+                return v;
+            }()) << bytes;
+            EXPECT_EQ(Fields(bytes, lead + "T00").size(), texts.size()) << bytes;
+            if (!xml) {
+                // Each record's label and text on one line, in the records' order.
+                std::istringstream lines(bytes);
+                std::size_t next = 0;
+                for (std::string line; std::getline(lines, line);) {
+                    if (line.find("\"R00") == std::string::npos) continue;
+                    ASSERT_LT(next, labels.size()) << bytes;
+                    EXPECT_NE(line.find("\"" + labels[next] + "\""), std::string::npos) << line;
+                    EXPECT_NE(line.find("\"" + texts[next] + " note\""), std::string::npos)
+                        << line;
+                    ++next;
+                }
+                EXPECT_EQ(next, labels.size()) << bytes;
+            }
+        }
     }
 }
 
