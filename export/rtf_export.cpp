@@ -1315,7 +1315,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // rows below had fewer or more cells left of a memo, the run went through another merge's
     // cells and the memo printed open below. A continuing cell carries the bottom of the
     // merge whose run it is in, unless its own merge has a bottom side.
-    std::vector<PassOutput::RunOwner> bottomFor;
+    std::vector<const TpgwIEMObject*> bottomFor;
     // The places (as bottomFor's) where a continuing cell goes on with the run above it.
     std::vector<std::size_t> continued;
     const auto keepRunBottom = [&row](std::size_t place, std::size_t from) {
@@ -1396,7 +1396,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             if (split || rowSpan == 1)
                 bottomFor.emplace_back();
             else
-                bottomFor.push_back({object, first + rowSpan - 1});
+                bottomFor.push_back(object);
             object->Counter = r + 1;
             if (!split && rowSpan > 1 && object->Style)
                 pass.MergeSides[{cellLeft, right}] |=
@@ -1404,22 +1404,23 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             cellLeft = right;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
             const std::size_t place = bottomFor.size();
-            const PassOutput::RunOwner owner =
-                place < pass.BottomFor.size() ? pass.BottomFor[place] : PassOutput::RunOwner{};
-            const TpgwIEMObject* run = owner.Merge;
+            const TpgwIEMObject* run =
+                place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
             // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
             // text of the row below down by it, unseen as it is, and the rows stood as ours. But
-            // where it stands in the run of a merge without a bottom side, in the last row of
-            // either, the run may end with it: Writer drew it under that merge, a line ours
-            // lacks. Only a single line is left out there, which moves nothing below: the edge
-            // below a double one is raised for the room Writer gives it (doubleLineBelow).
+            // where it stands in the run of a merge without a bottom side, the run may end with
+            // it (the cells left of it change below, in whichever row): Writer drew it under that
+            // merge, a line ours lacks, and moved the text below down by it. Its own merge takes
+            // its bottom from another place's run, so the line goes, double or single, but in
+            // its merge's last row, where only a single one goes: the edge below a double one is
+            // raised for the room Writer gives it (doubleLineBelow).
             const bool runUnframed =
                 run && run != object &&
                 !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
             const bool ownBottom =
                 object->Style && (object->Style->FrameSides & FrameSide(ftBottom)) &&
-                !(runUnframed && (first + rowSpan == r + 1 || owner.LastRow == r) &&
-                  !drawsDouble(object, ftBottom));
+                !(runUnframed &&
+                  (first + rowSpan != r + 1 || !drawsDouble(object, ftBottom)));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
             continued.push_back(place);
             const std::size_t from = definition.size();
@@ -1431,7 +1432,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                           num(right);
             keepRunBottom(place, from);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(owner);
+            bottomFor.push_back(run);
             object->Counter = r + 1;
             cellLeft = right;
         }
