@@ -2960,15 +2960,17 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
 // from the row's start: where the cells left of them had joined, a memo framed below, merged
 // over three rows, stood at the place of an unframed memo merged over the two above, in its own
 // last row or in the unframed one's, and Writer drew the framed memo's bottom under the unframed
-// one as well. So too where the framed memo runs on past that row, and where it takes the
-// unframed memo's place only in the row below the unframed one's last and a memo left of it
-// ends that place's run there (side-by-side subreports, one's memo cut at a page's head): the
-// line, single or double, stood under the unframed memo and moved the text below down.
+// one as well, a double line too where a cell at the framed memo's own place carries its
+// bottom. So too where the framed memo runs on past that row, and where it takes the unframed
+// memo's place only in the row below the unframed one's last and a memo left of it ends that
+// place's run there (side-by-side subreports, one's memo cut at a page's head): the line,
+// single or double, stood under the unframed memo and moved the text below down.
 TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     REQUIRE_WRITER_PRINTS();
     enum class Layout {
         // Gaps either side of the short memo: below it they join into one cell with it, in the
-        // framed memo's last row.
+        // framed memo's last row. A memo right of it over the two lower rows stands at the
+        // framed memo's place there.
         JoinBelow,
         // Three cells left of the short memo in its first row, one in its second: the framed
         // memo takes the short one's place in the short one's last row.
@@ -2992,6 +2994,8 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     const Case cases[] = {
         {"left and bottom, dashed", FrameSide(ftLeft) | FrameSide(ftBottom), fsDash, 2},
         {"all round", ftAll, fsSolid, 1},
+        {"all round double", ftAll, fsDouble, 2},
+        {"bottom double and thin", FrameSide(ftBottom), fsDouble, 0.5},
         {"top and bottom dash-dot, the unframed memo's last row", topAndBottom, fsDashDot, 1,
          Layout::JoinInShortsLastRow},
         {"all round, the unframed memo's last row", ftAll, fsSolid, 2,
