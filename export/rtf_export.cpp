@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "engine/dialog_building.h"
@@ -1315,13 +1316,17 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // rows below had fewer or more cells left of a memo, the run went through another merge's
     // cells and the memo printed open below. A continuing cell carries the bottom of the
     // merge whose run it is in, unless its own merge has a bottom side.
-    std::vector<PassOutput::RunOwner> bottomFor;
+    std::vector<const TpgwIEMObject*> bottomFor;
     // The places (as bottomFor's) where a continuing cell goes on with the run above it.
     std::vector<std::size_t> continued;
     const auto keepRunBottom = [&row](std::size_t place, std::size_t from) {
         if (row.RunBottoms.size() <= place) row.RunBottoms.resize(place + 1);
         row.RunBottoms[place] = doubleBottomWords(row.Definition, from);
     };
+    // The double bottoms of merges' last cells standing in an unframed merge's run (their
+    // words in the definition), and the merges whose bottom a cell at their own place carries.
+    std::vector<std::pair<const TpgwIEMObject*, std::pair<std::size_t, std::size_t>>> strayLast;
+    std::set<const TpgwIEMObject*> carried;
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
     const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
@@ -1396,7 +1401,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             if (split || rowSpan == 1)
                 bottomFor.emplace_back();
             else
-                bottomFor.push_back({object, first + rowSpan - 1});
+                bottomFor.push_back(object);
             object->Counter = r + 1;
             if (!split && rowSpan > 1 && object->Style)
                 pass.MergeSides[{cellLeft, right}] |=
@@ -1404,23 +1409,27 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             cellLeft = right;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
             const std::size_t place = bottomFor.size();
-            const PassOutput::RunOwner owner =
-                place < pass.BottomFor.size() ? pass.BottomFor[place] : PassOutput::RunOwner{};
-            const TpgwIEMObject* run = owner.Merge;
+            const TpgwIEMObject* run =
+                place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
             // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
             // text of the row below down by it, unseen as it is, and the rows stood as ours. But
-            // where it stands in the run of a merge without a bottom side, in the last row of
-            // either, the run may end with it: Writer drew it under that merge, a line ours
-            // lacks. Only a single line is left out there, which moves nothing below: the edge
-            // below a double one is raised for the room Writer gives it (doubleLineBelow).
+            // where it stands in the run of a merge without a bottom side, the run may end with
+            // it (the cells left of it change below, in whichever row): Writer drew it under that
+            // merge, a line ours lacks, and moved the text below down by it. Out of its merge's
+            // last row its merge takes its bottom from another place's run, so the line goes,
+            // double or single. In that row only a single one goes: the edge below a double one
+            // is raised for the room Writer gives it (doubleLineBelow), and where the run at its
+            // merge's own place is empty Writer draws the merge's bottom from this cell; where a
+            // cell there carries it, the double one goes too (below).
+            const bool lastRow = first + rowSpan == r + 1;
             const bool runUnframed =
                 run && run != object &&
                 !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
             const bool ownBottom =
                 object->Style && (object->Style->FrameSides & FrameSide(ftBottom)) &&
-                !(runUnframed && (first + rowSpan == r + 1 || owner.LastRow == r) &&
-                  !drawsDouble(object, ftBottom));
+                !(runUnframed && (!lastRow || !drawsDouble(object, ftBottom)));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
+            if (!ownBottom && run && run != object && !runUnframed) carried.insert(run);
             continued.push_back(place);
             const std::size_t from = definition.size();
             // Without the top side: Writer takes it for a line along this row's top and moves
@@ -1430,11 +1439,26 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                           unlinedSides(pass, *object, cellLeft, right) + "\\cltxlrtb\\cellx" +
                           num(right);
             keepRunBottom(place, from);
+            if (runUnframed && lastRow && ownBottom)
+                strayLast.push_back({object, doubleBottomWords(definition, from)});
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-            bottomFor.push_back(owner);
+            bottomFor.push_back(run);
             object->Counter = r + 1;
             cellLeft = right;
         }
+    }
+    // From the last back, so that the places of those before stay.
+    for (auto it = strayLast.rbegin(); it != strayLast.rend(); ++it) {
+        const auto [at, end] = it->second;
+        if (end == 0 || !carried.contains(it->first)) continue;
+        row.Definition.erase(at, end - at);
+        for (auto& words : row.RunBottoms)
+            if (words.second > 0 && words.first >= end) {
+                words.first -= end - at;
+                words.second -= end - at;
+            } else if (words.first == at && words.second == end) {
+                words = {0, 0};
+            }
     }
     if (row.Cells.empty()) {
         pass.Raised = 0;

@@ -129,12 +129,8 @@ private:
         std::int64_t Used = 0;
         // For each place (in cells from the start) of the table's last row written: the merge
         // whose bottom side Writer takes from a continuing cell at that place in the next row
-        // (see writeRow), null for none, and the merge's last row.
-        struct RunOwner {
-            const TpgwIEMObject* Merge = nullptr;
-            int LastRow = -1;
-        };
-        std::vector<RunOwner> BottomFor;
+        // (see writeRow), null for none.
+        std::vector<const TpgwIEMObject*> BottomFor;
         // The left and right sides the continuing cells draw of the vertical merges the page's
         // table began so far, by the merges' left and right edges in twips from the row's start
         // (see unlinedSides).

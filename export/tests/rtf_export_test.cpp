@@ -2960,26 +2960,66 @@ TEST_F(RtfExports, LibreOfficeDrawsNoSideOfAMergedMemoPastItsFoot) {
 // from the row's start: where the cells left of them had joined, a memo framed below, merged
 // over three rows, stood at the place of an unframed memo merged over the two above, in its own
 // last row or in the unframed one's, and Writer drew the framed memo's bottom under the unframed
-// one as well.
+// one as well, a double line too where a cell at the framed memo's own place carries its
+// bottom. So too where the framed memo runs on past that row, and where it takes the unframed
+// memo's place only in the row below the unframed one's last and a memo left of it ends that
+// place's run there (side-by-side subreports, one's memo cut at a page's head): the line,
+// single or double, stood under the unframed memo and moved the text below down.
 TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     REQUIRE_WRITER_PRINTS();
+    enum class Layout {
+        // Gaps either side of the short memo: below it they join into one cell with it, in the
+        // framed memo's last row. A memo right of it over the two lower rows stands at the
+        // framed memo's place there.
+        JoinBelow,
+        // Three cells left of the short memo in its first row, one in its second: the framed
+        // memo takes the short one's place in the short one's last row.
+        JoinInShortsLastRow,
+        // As that, the framed memo a row longer, a memo "d" left of it in its last.
+        JoinInShortsLastRowRunOn,
+        // Two cells left of the short memo in both its rows, two left of the framed memo in
+        // the row below ("c" and a gap), one in its last ("d" right of it): the framed memo
+        // stands at the short one's place in a row that is the last of neither.
+        RunEndsBetween,
+    };
     struct Case {
         const char* name;
         TpgwFrameTypes sides; // the framed memo's
         TpgwFrameStyle style;
         double width;
-        // The cells left of the unframed memo join in its last row, the framed one's run on:
-        // else they join below it, in the framed memo's last row.
-        bool joinInShortsLastRow = false;
+        Layout layout = Layout::JoinBelow;
     };
     const TpgwFrameTypes topAndBottom = FrameSide(ftTop) | FrameSide(ftBottom);
+    const TpgwFrameTypes rightAndBottom = FrameSide(ftRight) | FrameSide(ftBottom);
     const Case cases[] = {
         {"left and bottom, dashed", FrameSide(ftLeft) | FrameSide(ftBottom), fsDash, 2},
         {"all round", ftAll, fsSolid, 1},
-        {"top and bottom dash-dot, the unframed memo's last row", topAndBottom, fsDashDot, 1, true},
-        {"all round, the unframed memo's last row", ftAll, fsSolid, 2, true}};
+        {"all round double", ftAll, fsDouble, 2},
+        {"bottom double and thin", FrameSide(ftBottom), fsDouble, 0.5},
+        {"top and bottom dash-dot, the unframed memo's last row", topAndBottom, fsDashDot, 1,
+         Layout::JoinInShortsLastRow},
+        {"all round, the unframed memo's last row", ftAll, fsSolid, 2,
+         Layout::JoinInShortsLastRow},
+        {"top and bottom double, run on", topAndBottom, fsDouble, 2,
+         Layout::JoinInShortsLastRowRunOn},
+        {"bottom double and thin, run on", FrameSide(ftBottom), fsDouble, 0.5,
+         Layout::JoinInShortsLastRowRunOn},
+        {"right and bottom dash-dot, run on", rightAndBottom, fsDashDot, 3,
+         Layout::JoinInShortsLastRowRunOn},
+        {"bottom double, the run ends between", FrameSide(ftBottom), fsDouble, 2,
+         Layout::RunEndsBetween},
+        {"all round double and thin, the run ends between", ftAll, fsDouble, 0.5,
+         Layout::RunEndsBetween},
+        {"all round, the run ends between", ftAll, fsSolid, 1, Layout::RunEndsBetween},
+        {"right and bottom dashed, the run ends between", rightAndBottom, fsDash, 3,
+         Layout::RunEndsBetween}};
     constexpr double kRow = 24, kShortLeft = 50, kShortWidth = 60, kFramedLeft = 120,
                      kFramedWidth = 120;
+    // The framed memo's rows: four where a memo "d" stands in the last, under the rows the
+    // short memo's place runs through.
+    const auto runsOn = [](Layout layout) {
+        return layout == Layout::JoinInShortsLastRowRunOn || layout == Layout::RunEndsBetween;
+    };
     const TempDir dir;
     std::string names;
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -2987,24 +3027,35 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
         pages.clear();
         TpgwReportPage* page = NewPage();
         const std::string n = std::to_string(k);
-        if (c.joinInShortsLastRow) {
-            // Three cells left of the short memo in its first row, one in its second.
+        switch (c.layout) {
+        case Layout::JoinBelow:
+            Memo(page, 0, 0, 40, 3 * kRow, "a");
+            // Memos right of them cut the rows.
+            Memo(page, 250, 0, 50, kRow, "r");
+            Memo(page, 250, kRow, 50, 2 * kRow, "r");
+            break;
+        case Layout::JoinInShortsLastRow:
             Memo(page, 0, 0, 20, kRow, "a");
             Memo(page, 30, 0, kShortLeft - 30, kRow, "b");
-        } else {
-            // Gaps either side of the short memo: below it they join into one cell with it.
-            Memo(page, 0, 0, 40, 3 * kRow, "a");
+            break;
+        case Layout::JoinInShortsLastRowRunOn:
+            Memo(page, 0, 0, 20, kRow, "a");
+            Memo(page, 30, 0, kShortLeft - 30, kRow, "b");
+            Memo(page, 0, 3 * kRow, 20, kRow, "d");
+            break;
+        case Layout::RunEndsBetween:
+            Memo(page, 0, 0, 20, kRow, "a");
+            Memo(page, 0, kRow, 20, kRow, "b");
+            Memo(page, 0, 2 * kRow, 20, kRow, "c");
+            Memo(page, kFramedLeft + kFramedWidth + 10, 3 * kRow, 40, kRow, "d");
+            break;
         }
-        Memo(page, kShortLeft, 0, kShortWidth, 2 * kRow, "SHORT" + n);
-        TpgwMemoView* framed = Memo(page, kFramedLeft, 0, kFramedWidth, 3 * kRow, "FRAMED" + n);
+        Memo(page, kShortLeft, 0, kShortWidth, 2 * kRow, "SH" + n);
+        TpgwMemoView* framed = Memo(page, kFramedLeft, 0, kFramedWidth,
+                                    (runsOn(c.layout) ? 4 : 3) * kRow, "FRAMED" + n);
         framed->Frame()->SetTyp(c.sides);
         framed->Frame()->SetStyle(c.style);
         framed->Frame()->SetWidth(c.width);
-        // Memos right of them cut the rows.
-        if (!c.joinInShortsLastRow) {
-            Memo(page, 250, 0, 50, kRow, "r");
-            Memo(page, 250, kRow, 50, 2 * kRow, "r");
-        }
         TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
         names += " case" + n + ".rtf";
     }
@@ -3015,7 +3066,7 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
         SCOPED_TRACE(cases[k].name);
         const std::string n = std::to_string(k);
         const Printed print = ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
-        ASSERT_TRUE(print.Words.contains("SHORT" + n) && print.Words.contains("FRAMED" + n));
+        ASSERT_TRUE(print.Words.contains("SH" + n) && print.Words.contains("FRAMED" + n));
         // A line across from x0 to x1 between y0 and y1 (points): its share drawn.
         const auto line = [&](double x0, double x1, double y0, double y1) {
             return LineDrawn(print.Page, kDpi, false, x0, x1, y0, y1);
@@ -3026,16 +3077,24 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
             const double top = print.Words.at(word)[1] * 72 / kDpi;
             return top + units * 14.5 / 20;
         };
-        const double left = print.Words.at("SHORT" + n)[0] * 72 / kDpi - 2;
-        const double shortFoot = foot("SHORT" + n, 2 * kRow);
+        const double left = print.Words.at("SH" + n)[0] * 72 / kDpi - 2;
+        const double shortFoot = foot("SH" + n, 2 * kRow);
         EXPECT_LT(line(left + 4, left + kShortWidth * 0.75 - 4, shortFoot - 6, shortFoot + 6), 0.1)
             << "a line under the unframed memo";
         const double framedLeft = print.Words.at("FRAMED" + n)[0] * 72 / kDpi - 2;
-        const double framedFoot = foot("FRAMED" + n, 3 * kRow);
+        const double framedFoot = foot("FRAMED" + n, (runsOn(cases[k].layout) ? 4 : 3) * kRow);
         EXPECT_GT(line(framedLeft + 4, framedLeft + kFramedWidth * 0.75 - 4, framedFoot - 6,
                        framedFoot + 6),
                   0.5)
             << "the framed memo's bottom";
+        // The line under the unframed memo moved the text below down by its width, three
+        // times a double one's. (A double top moves the first row's text: none in these.)
+        if (cases[k].layout == Layout::RunEndsBetween) {
+            ASSERT_TRUE(print.Words.contains("a") && print.Words.contains("d"));
+            EXPECT_NEAR((print.Words.at("d")[1] - print.Words.at("a")[1]) * 72 / kDpi,
+                        3 * kRow * 14.5 / 20, 1.5)
+                << "the memo below the run's end moved";
+        }
     }
 }
 
