@@ -31,6 +31,7 @@ import csv
 import functools
 import html
 import io
+import itertools
 import os
 import re
 import shutil
@@ -609,20 +610,38 @@ def area_sum(rows, box, scale, floor=0.1):
                if v > floor)
 
 
-def rules(rows, box, scale, strong=0.6, share=0.4):
+def rules(rows, box, scale, strong=0.6, share=0.4, reach=2):
     """The pixel rows of box (points) that a frame line runs along: a row or two dark across the
-    box. A word's box reaches down to the face's descent, where the frame under its line lies;
-    the line is no ink of the word's. (Where the line ends, at a cell's corner, is no sign: a
-    reader's word a pixel further along takes in its end, ours not.)"""
+    box, or a band of rows solid across it, thinner than it, that runs on past it (reach points,
+    on a side). A word's box reaches down to the face's descent, where the frame under its line
+    lies; the line is no ink of the word's. Where a memo's double frame meets the one of the box
+    below, our PDF draws their lines over each other as one band across the word's foot, which
+    a reader that sets the boxes apart takes off the word. (Where the line ends, at a cell's
+    corner, is no sign: a reader's word a pixel further along takes in its end, ours not.)"""
     l, t, r, b = (v * scale for v in box)
     l, t, r, b = int(l) - 1, int(t) - 1, int(r + 0.999) + 1, int(b + 0.999) + 1
-    lined = []
+    past = max(1, round(reach * scale))
+    lined, solid = [], set()
     for y in range(max(0, t), min(len(rows), b)):
         row = rows[y][max(0, l):max(0, r)]
         if row and sum(v >= strong for v in row) >= share * len(row):
             lined.append(y)
+            # a word's stroke ends at its box, and the blank beside the word is no ink of it
+            line = rows[y]
+            sides = (line[l - past:l] if l >= past else [],
+                     line[r:r + past] if r + past <= len(line) else [])
+            if all(v >= strong for v in row) and any(
+                    side and all(v >= strong for v in side) for side in sides):
+                solid.add(y)
+    # A band is thinner than the word: a fill behind it is dark down all its rows.
+    band = set()
+    for y in sorted(solid):
+        if y - 1 not in solid:
+            run = list(itertools.takewhile(solid.__contains__, itertools.count(y)))
+            if 2 * len(run) <= b - t:
+                band.update(run)
     # A stroke of a large bold word can be as dark, but not as thin as a line.
-    return {y for y in lined if sum(1 for z in range(y - 2, y + 3) if z in lined) <= 2}
+    return band | {y for y in lined if sum(1 for z in range(y - 2, y + 3) if z in lined) <= 2}
 
 
 def word_ink(rows, box, scale, floor=0.1):

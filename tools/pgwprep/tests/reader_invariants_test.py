@@ -150,18 +150,37 @@ class Matcher(unittest.TestCase):
             ([(14, 0, 40, 2)], 1),  # a dotted frame under the line, inside the face's descent
             ([(9, 0, 40, 1), (14, 0, 40, 1)], 1),  # a frame above and below
             ([(14, 17, 20, 1)], None),  # a stroke under a letter is the word's
-            ([(11, 0, 40, 1), (12, 0, 40, 1), (13, 0, 40, 1)], None),  # a band, no line
+            # a bold stroke across the word, a band and no line
+            ([(11, 16, 24, 1), (12, 16, 24, 1), (13, 16, 24, 1)], None),
+            # two double frames drawn over each other, a band across the word's foot: on past
+            # it to both sides, or from where the word begins a line
+            ([(13, 0, 40, 1), (14, 0, 40, 1), (15, 0, 40, 1)], 0.75),
+            ([(13, 14, 40, 1), (14, 14, 40, 1), (15, 14, 40, 1)], 0.75),
+            ([(y, 0, 40, 1) for y in range(9, 16)], None),  # a dark fill behind it, no band
         ]
         for lines, same in cases:
             with self.subTest(lines=lines):
                 got = ri.word_ink(page(*lines), box, 1)
                 if same:
-                    self.assertAlmostEqual(got, word)
+                    self.assertAlmostEqual(got, same * word)
                 else:
                     self.assertGreater(got, word)
         # A word the reader cut to its top row still reads as cut against ours framed.
         self.assertLess(ri.word_ink(page(cut=True), box, 1),
                         ri.MIN_WORD_INK * ri.word_ink(page((14, 0, 40, 2)), box, 1))
+        # Ours with the band of two frames across the word's foot, against a reader that set
+        # the boxes apart: the word whole passes, cut fails.
+        band = [(y, 0, 40, 1) for y in (13, 14, 15)]
+        ours = ri.word_ink(page(*band), box, 1)
+        cases = [  # the reader's page, whether its word keeps enough ink
+            ("whole, its frame under it", page((15, 0, 40, 1)), True),
+            ("under the band as ours", page(*band), True),
+            ("cut to its top row", page((11, 0, 40, 1), cut=True), False),
+            ("cut under a band of its own", page(*band, cut=True), False),
+        ]
+        for name, theirs, whole in cases:
+            with self.subTest(name):
+                self.assertEqual(ri.word_ink(theirs, box, 1) >= ri.MIN_WORD_INK * ours, whole)
 
     def test_ink_short_at_low_resolution_measured_again_finer(self):
         # A half-point frame line, or a face's hinting, can draw at a third of its ink at the
