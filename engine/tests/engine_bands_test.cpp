@@ -1483,7 +1483,7 @@ TEST_F(EngineBands, FixedMemoInASplitRowKeepsItsWholeText) {
 }
 
 // A framed memo of fixed height, with lines past its end, cut at the page's foot from a
-// fraction of a pixel to a line and a half above its end, on papers of three heights: every
+// fraction of a pixel to a line above its end, on papers of three heights: every
 // piece of it holds a line (none is a bare frame, however thin), each line its box shows
 // prints once and in order, and a memo left in one piece keeps its whole text.
 TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
@@ -1514,7 +1514,7 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
     };
     for (const Case& c : cases)
         for (double paper : {297.0, 150.0, 100.0})
-            for (double shortBy : {0.28, 0.95, 2.5, -1.5}) { // negative: that many lines
+            for (double shortBy : {0.28, 0.95, 2.5, -1.0}) { // negative: that many lines
                 SCOPED_TRACE(testing::Message() << c.face << " " << c.pixels << "px, spacing "
                                                 << c.spacing << ", " << c.lines << " lines, paper "
                                                 << paper << ", short by " << shortBy);
@@ -1562,6 +1562,8 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
                         << "a piece without a line: " << testing::PrintToString(pieces);
                 EXPECT_EQ(shown, slashed(lines("right", 1, c.lines)));
                 if (pieces.size() == 1) EXPECT_EQ(pieces[0], slashed(whole));
+                // Cut a line above its end, its last line goes on in a piece of its own.
+                if (shortBy < 0 && c.lines > 1) EXPECT_GE(pieces.size(), 2u);
             }
 }
 
