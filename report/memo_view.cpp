@@ -849,9 +849,11 @@ bool TpgwCustomMemoView::ShowsAllLinesIn(double height) {
         const double line = td->LineHeight();
         return line > 0 ? std::floor((layout.Bottom - layout.Top + 1) / line) : -1.0;
     };
-    // A line height of zero or less fits nothing anywhere: such a memo is cut as any other.
+    // A height that shows no whole line (a line height of zero or less shows none anywhere)
+    // holds nothing of the text: a box that shows none either, a mark in a box smaller than
+    // its line, moves on whole rather than print cut off.
     const double room = lines(height);
-    return room >= 0 && room >= lines(Height());
+    return room >= 1 && room >= lines(Height());
 }
 
 // ---- TpgwMemoView

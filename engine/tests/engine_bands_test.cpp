@@ -1565,6 +1565,29 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
                 // Cut a line above its end, its last line goes on in a piece of its own.
                 if (shortBy < 0 && c.lines > 1) EXPECT_GE(pieces.size(), 2u);
             }
+    // A mark in a box smaller than its line shows no whole line anywhere: cut, it goes on
+    // whole to the next page rather than print cut off.
+    for (double shortBy : {0.28, 3.0, 8.0}) {
+        SCOPED_TRACE(testing::Message() << "mark short by " << shortBy);
+        Load("split_beside.pg3");
+        Find<TpgwMemoView>("Left")->SetText(lines("left", 1, 80));
+        auto* right = Find<TpgwMemoView>("Right");
+        right->SetStretchMode(smDontStretch);
+        right->Font()->SetName("Arial");
+        right->Font()->SetHeight(-11);
+        right->SetVAlign(vaCenter);
+        right->SetHeight(12);
+        right->SetText("X");
+        Find<TpgwReportTitle>("Title")->SetHeight(kA4Height - 12 + shortBy);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        Lines marks;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("Right")))
+                    marks.push_back(std::to_string(i + 1) + " " + Num(memo->Height()) + " " +
+                                    MemoText(*memo));
+        EXPECT_EQ(marks, Lines{"2 12 X"});
+    }
 }
 
 // Two memos side by side in faces of their own above a note and a line, all split over a page
