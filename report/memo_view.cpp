@@ -602,7 +602,7 @@ TRect TpgwCustomMemoView::textRectFor(double scaleX, double scaleY, int x, int y
     return TRect{x + gx, y + gy, x1 - gx + 1, y1 - gy + 1};
 }
 
-TRect TpgwCustomMemoView::layoutRect(bool anyPlace) const {
+TRect TpgwCustomMemoView::layoutRect(double height, bool anyPlace) const {
     // BeginDraw's arithmetic at scale 1 and offset 0, without touching the drawing state.
     const double left = AbsLeft(), top = AbsTop();
     int x1 = RoundToPixel(left + Width());
@@ -613,7 +613,7 @@ TRect TpgwCustomMemoView::layoutRect(bool anyPlace) const {
     // height is measured at the narrowest width the object takes anywhere.
     if (anyPlace && Width() != std::floor(Width()))
         x1 = RoundToPixel(left) + RoundToPixel(std::floor(Width()));
-    int y1 = RoundToPixel(top + Height());
+    int y1 = RoundToPixel(top + height);
     if (Frame()->DropShadow()) {
         x1 -= RoundToPixel(Frame()->ShadowWidth());
         y1 -= RoundToPixel(Frame()->ShadowWidth());
@@ -834,6 +834,26 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
     // lost on every page would leave the last part too short for its last line.
     const double lines = layout.Bottom - layout.Top + 1 - space;
     return Height() - lines;
+}
+
+bool TpgwCustomMemoView::ShowsAllLinesIn(double height) {
+    TpgwTextDrawing* td = textDrawing();
+    if (!td) return false;
+    TpgwTextDrawingLock lock(*td);
+    setUpDrawing(*td);
+    // As TakeFittingPart counts them: the whole lines of the layout's height, whose edges
+    // round where the object lies.
+    auto lines = [&](double h) {
+        const TRect layout = layoutRect(h, true);
+        td->SetDimensions(layout, layout, 1, 1, 1);
+        const double line = td->LineHeight();
+        return line > 0 ? std::floor((layout.Bottom - layout.Top + 1) / line) : -1.0;
+    };
+    // A height that shows no whole line (a line height of zero or less shows none anywhere)
+    // holds nothing of the text: a box that shows none either, a mark in a box smaller than
+    // its line, moves on whole rather than print cut off.
+    const double room = lines(height);
+    return room >= 1 && room >= lines(Height());
 }
 
 // ---- TpgwMemoView

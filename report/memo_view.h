@@ -150,6 +150,7 @@ public:
     void ResetParts() override;
     bool HasPendingPart() const override { return pendingFrom_ < pendingLines_.size(); }
     bool KeepsParts() const override { return true; }
+    bool ShowsAllLinesIn(double height) override;
     // The text still to print after the parts taken, as the next part takes it.
     std::u16string PendingText() const;
     void BeginDraw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
@@ -184,7 +185,8 @@ private:
     TRect textRectFor(double scaleX, double scaleY, int x, int y, int x1, int y1) const;
     // The layout rectangle: the text rectangle at scale 1 and offset 0. For the height a text
     // needs (anyPlace), as narrow as the object's width rounds at any place on a page.
-    TRect layoutRect(bool anyPlace = false) const;
+    TRect layoutRect(bool anyPlace = false) const { return layoutRect(Height(), anyPlace); }
+    TRect layoutRect(double height, bool anyPlace) const;
     void expandExpressions();
     std::u16string evaluateBracket(const std::string& expression);
     void fetchField();

@@ -331,6 +331,13 @@ public:
     // Whether the object keeps parts of its own (a text), so that HasPendingPart tells of
     // content still to print.
     virtual bool KeepsParts() const { return false; }
+    // Whether a part of the given height shows a line and every line that the object's own
+    // height shows, so that cutting it there would leave a rest that shows nothing. An object
+    // without lines of its own goes on by its height alone: never.
+    virtual bool ShowsAllLinesIn(double height) {
+        (void)height;
+        return false;
+    }
 
 private:
     TpgwStretchMode stretchMode_ = smDontStretch;

@@ -1482,6 +1482,114 @@ TEST_F(EngineBands, FixedMemoInASplitRowKeepsItsWholeText) {
     }
 }
 
+// A framed memo of fixed height, with lines past its end, cut at the page's foot from a
+// fraction of a pixel to a line above its end, on papers of three heights: every
+// piece of it holds a line (none is a bare frame, however thin), each line its box shows
+// prints once and in order, and a memo left in one piece keeps its whole text.
+TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
+    struct Case {
+        const char* face;
+        int pixels; // the font's height
+        double spacing;
+        int lines; // the lines its box shows
+        double box; // 0: the height measured for those lines
+    };
+    const Case cases[] = {
+        {"Times New Roman", 12, 2, 2, 28}, // lines that fill the box to its frame
+        {"Times New Roman", 12, 2, 2, 0},
+        {"Arial", 13, 0, 1, 0},
+        {"Courier New", 16, 5, 3, 0},
+        {"宋体", 15, 2, 4, 0},
+    };
+    auto lines = [](const char* word, int from, int to) {
+        std::string text;
+        for (int i = from; i <= to; ++i)
+            text += (i > from ? "\r\n" : "") + std::string(word) + " " + std::to_string(i);
+        return text;
+    };
+    auto slashed = [](std::string text) {
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+            text.replace(at, 2, "/");
+        return text;
+    };
+    for (const Case& c : cases)
+        for (double paper : {297.0, 150.0, 100.0})
+            for (double shortBy : {0.28, 0.95, 2.5, -1.0}) { // negative: that many lines
+                SCOPED_TRACE(testing::Message() << c.face << " " << c.pixels << "px, spacing "
+                                                << c.spacing << ", " << c.lines << " lines, paper "
+                                                << paper << ", short by " << shortBy);
+                Load("split_beside.pg3");
+                Find<TpgwReportPage>("Page1")->SetPaperHeight(paper);
+                Find<TpgwMemoView>("Left")->SetText(lines("left", 1, 80));
+                auto* right = Find<TpgwMemoView>("Right");
+                right->Font()->SetName(c.face);
+                right->Font()->SetHeight(-c.pixels);
+                right->SetLineSpacing(c.spacing);
+                right->Frame()->SetTyp(15);
+                right->Frame()->SetStyle(fsAltDot);
+                right->SetText(lines("right", 1, c.lines));
+                const double box = c.box > 0 ? c.box : right->CalcHeight();
+                const std::string whole = lines("right", 1, c.lines) + "\r\n" + lines("past", 1, 3);
+                right->SetText(whole);
+                right->SetStretchMode(smDontStretch);
+                right->SetHeight(box);
+                Find<TpgwView>("Note")->SetTop(box + 10);
+                Find<TpgwView>("Foot")->SetTop(box + 32);
+                const double pageHeight = (paper - 20) * pg01cm;
+                const double line = c.pixels + c.spacing;
+                const double room = box - (shortBy < 0 ? -shortBy * line : shortBy);
+                Find<TpgwReportTitle>("Title")->SetHeight(pageHeight - room);
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                std::vector<std::string> pieces;
+                std::string shown;
+                for (int i = 0; i < PageCount(); ++i)
+                    for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                        if (auto* memo =
+                                dynamic_cast<TpgwCustomMemoView*>(band->FindObject("Right"))) {
+                            const std::string text = MemoText(*memo);
+                            pieces.push_back(text);
+                            EXPECT_GE(memo->Height(), 1) << "page " << i + 1;
+                            EXPECT_LE(band->Top() + memo->Top() + memo->Height(), pageHeight + 0.01)
+                                << "page " << i + 1;
+                            for (std::size_t at = 0; (at = text.find("right", at)) != text.npos;
+                                 at += 5)
+                                shown += (shown.empty() ? "" : "/") +
+                                         text.substr(at, text.find('/', at) - at);
+                        }
+                for (const std::string& piece : pieces)
+                    EXPECT_NE(piece.find("right"), std::string::npos)
+                        << "a piece without a line: " << testing::PrintToString(pieces);
+                EXPECT_EQ(shown, slashed(lines("right", 1, c.lines)));
+                if (pieces.size() == 1) EXPECT_EQ(pieces[0], slashed(whole));
+                // Cut a line above its end, its last line goes on in a piece of its own.
+                if (shortBy < 0 && c.lines > 1) EXPECT_GE(pieces.size(), 2u);
+            }
+    // A mark in a box smaller than its line shows no whole line anywhere: cut, it goes on
+    // whole to the next page rather than print cut off.
+    for (double shortBy : {0.28, 3.0, 8.0}) {
+        SCOPED_TRACE(testing::Message() << "mark short by " << shortBy);
+        Load("split_beside.pg3");
+        Find<TpgwMemoView>("Left")->SetText(lines("left", 1, 80));
+        auto* right = Find<TpgwMemoView>("Right");
+        right->SetStretchMode(smDontStretch);
+        right->Font()->SetName("Arial");
+        right->Font()->SetHeight(-11);
+        right->SetVAlign(vaCenter);
+        right->SetHeight(12);
+        right->SetText("X");
+        Find<TpgwReportTitle>("Title")->SetHeight(kA4Height - 12 + shortBy);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        Lines marks;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("Right")))
+                    marks.push_back(std::to_string(i + 1) + " " + Num(memo->Height()) + " " +
+                                    MemoText(*memo));
+        EXPECT_EQ(marks, Lines{"2 12 X"});
+    }
+}
+
 // Two memos side by side in faces of their own above a note and a line, all split over a page
 // break: whatever is cut of each memo, the note stays right below the lower memo's end and
 // nothing of the band prints over anything else of it, whichever memo ends first.
