@@ -362,12 +362,13 @@ def w(text, x, y, width=20):
     return (text, x, y, x + width, y + 9)
 
 
-def reader_table(rows, dx=0, dy=0, year="2026"):
-    """A reader's words of a cross-tab of two months: labels centred in their cells, amounts
-    to the right, 年 apart, its title at (118, 14.5) moved by (dx, dy)."""
-    words = [w("检查月份", 100, 10, 36), w(year, 90, 25), w("年", 112, 25, 9),
-             w("01月", 70, 40, 16), w("02月", 110, 40, 16), w("小计", 150, 40, 16),
-             w("总计", 190, 32, 16)]
+def reader_table(rows, dx=0, dy=0, year="2026", leaves=("01月", "02月", "小计", "总计")):
+    """A reader's words of a cross-tab strip (by default two months, their year's 小计 and
+    总计): labels centred in their cells, amounts to the right, 年 apart, its title at
+    (118, 14.5) moved by (dx, dy)."""
+    words = [w("检查月份", 100, 10, 36), w(year, 90, 25), w("年", 112, 25, 9)]
+    words += [w(leaf, 70 + 40 * i, 32 if leaf == "总计" else 40, 16)
+              for i, leaf in enumerate(leaves)]
     for k, (label, amounts) in enumerate(rows):
         y = 60 + 15 * k
         words.append(w(label, 20, y, 12))
@@ -424,6 +425,32 @@ class CrossTab(unittest.TestCase):
                 strip = ("2026年", len(READ), 45, over, (0, 118 + dx, 14.5))
                 found, faults = table_order.read_reader(
                     report, [strip], [table_order.joined(reader_table(rows, dx))])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
+    def test_readers_rows_empty_on_a_strip(self):
+        """A row with cells in a later month only: on the strip of the months before, its
+        label stands alone on its line and is one of our rows all the same."""
+        report = Report()
+        report.page_w, report.columns = 400, 1
+        report.cross_tables = {"2026年": table_order.cross_table(
+            VISITS + [("张", "2026年", "03月", 4.0)])}
+        first = [("张", []), ("李", [None, "2.25"]), ("王", ["1.50"]), ("总计", ["1.50", "2.25"])]
+        second = [("张", ["4.00", "4.00", "4.00"]), ("李", [None, "2.25", "2.25"]),
+                  ("王", [None, "1.50", "1.50"]), ("总计", ["4.00", "7.75", "7.75"])]
+        strips = [("2026年", 4, 45, (0, 0), (0, 118, 14.5)),
+                  ("2026年", 4, 45, (0, 0), (1, 118, 14.5))]
+        cases = [  # the first strip's rows as the reader prints them, passes
+            (first, True),
+            (first[1:], False),  # the empty row lost
+            ([("张", first[1][1]), ("李", first[2][1]), ("王", [])] + first[3:], False),  # a row off
+            ([first[0], ("李", ["2.25"])] + first[2:], False),  # a cell one month early
+        ]
+        for rows, passes in cases:
+            with self.subTest(rows=rows):
+                found, faults = table_order.read_reader(report, strips, [
+                    table_order.joined(reader_table(rows, leaves=("01月", "02月"))),
+                    table_order.joined(reader_table(second, leaves=("03月", "小计", "总计")))])
                 wrong = table_order.compare_table(report, found, faults, empties=False)
                 self.assertEqual(not wrong, passes, wrong)
 

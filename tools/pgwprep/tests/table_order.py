@@ -522,8 +522,8 @@ def read_reader(report, strips, pages):
     """A reader's cross-tab cells: [(where, key, value)] and the faults of its labels. Each of
     our column strips is found by its title (检查月份) on the reader's page nearest to where ours
     prints it: in the page columns ours covers, the leaves under it as far down as ours reach,
-    then as many row labels below them as ours has, each with the amounts on its line, an
-    amount under the last leaf whose middle it passes."""
+    then as many row labels below them as ours has, each with the amounts on its line (none
+    for a row empty on this strip), an amount under the last leaf whose middle it passes."""
     found, faults = [], []
     anchors = [(i, w) for i, words in enumerate(pages) for w in words if flat(w[0]) == "检查月份"]
     if len(anchors) != len(strips):
@@ -567,8 +567,9 @@ def read_reader(report, strips, pages):
             h = w[4] - w[2]
             line = [m for m in money if abs((m[2] + m[4]) / 2 - (w[2] + w[4]) / 2) < h / 2 and
                     m[1] >= w[3] - 1]
-            if line:
-                rows.append((w, line))
+            # A row whose cells on this strip are all empty shows its label alone; it is still
+            # one of ours, so losing it is a fault like losing any other.
+            rows.append((w, line))
         if len(rows) != n:
             faults.append(f"page {i + 1}: {len(rows)} rows of cells under a header where ours "
                           f"has {n}")
