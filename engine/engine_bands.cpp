@@ -1054,7 +1054,17 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     continue;
                 }
                 auto* stretch = ObjectAs<TpgwStretcheable>(object);
-                if (object->Top() + object->Height() <= free) {
+                // A box that does not stretch may end below the room by less than a line, the
+                // room showing every line the box shows: cut there, its rest would show none of
+                // its text (what runs on past the box), a bare frame on the next page. It ends
+                // in this piece as a box that fits, its text whole, as tall as the page leaves
+                // it.
+                const bool shownWhole =
+                    stretch && object->Top() < free && object->Top() + object->Height() > free &&
+                    stretch->StretchMode() == smDontStretch &&
+                    stretch->ShowsAllLinesIn(free - object->Top());
+                if (shownWhole) object->SetLaidOutHeight(free - object->Top());
+                if (shownWhole || object->Top() + object->Height() <= free) {
                     piece.push_back(object);
                     work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
                     if (stretch) {
@@ -1071,21 +1081,6 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 }
                 if (stretch) {
                     Part& part = parts[object];
-                    // A box that does not stretch may end below the room by less than a line,
-                    // the room showing every line the box shows: cut there, its rest would
-                    // show none of its text (what runs on past the box), a bare frame on the
-                    // next page. It ends in this piece as a box that fits, its text whole, as
-                    // tall as the page leaves it.
-                    if (object->Top() < free && stretch->StretchMode() == smDontStretch &&
-                        stretch->ShowsAllLinesIn(free - object->Top())) {
-                        object->SetLaidOutHeight(free - object->Top());
-                        piece.push_back(object);
-                        work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
-                        const TpgwLongWork splitting;
-                        stretch->TakeWholePart();
-                        anyPlaced = true;
-                        continue;
-                    }
                     if (object->Top() < free) {
                         object->SetLaidOutHeight(free - object->Top());
                         double unused = 0;
