@@ -1839,10 +1839,13 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                         "svg:width", cm(std::max(1.0, object->Width - left - right)) + "cm")(
                         "svg:height", cm(std::max(1.0, object->Height - top - bottom)) +
                                           "cm")("svg:x", cm(left) + "cm")("svg:y", cm(top) + "cm");
-                    // A text document shows frames only from inside a paragraph.
+                    // A text document shows frames only from inside a paragraph. Writer prints a
+                    // frame set as a character in a cell spanning rows on the first pages of a
+                    // long document and, from some page on that the pages before it decide, on
+                    // none: hung from the paragraph at the cell's corner, it prints on each.
                     if (text) {
                         x.Open("text:p");
-                        frame("text:anchor-type", "as-char");
+                        frame("text:anchor-type", rowSpan > 1 ? "paragraph" : "as-char");
                     }
                     x.Open("draw:frame", frame);
                     x.Leaf("draw:image",

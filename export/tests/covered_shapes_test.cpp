@@ -9,7 +9,10 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1037,6 +1040,123 @@ TEST_F(CoveredShapes, RtfPrintsTheRightSideOfASmallRoundShapeAsItsLeft) {
             EXPECT_GE(got[1], 0.8 * got[0]) << c.label << " " << c.what << ": its right side "
                                             << got[1] << " pixels wide to its left " << got[0];
         });
+}
+
+} // namespace
+
+namespace {
+
+// The small pictures of a print (PDF) by page, as pdfimages lists them.
+std::map<int, int> SmallPicturesByPage(const std::string& pdf) {
+    std::map<int, int> found;
+    const std::string list = RunTool("pdfimages -list '" + pdf + "'");
+    static const std::regex line(R"re(^\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+)\s)re");
+    std::istringstream in(list);
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (std::regex_search(text, m, line) && std::stoi(m[2]) <= 64 && std::stoi(m[3]) <= 64)
+            ++found[std::stoi(m[1])];
+    }
+    return found;
+}
+
+// Ledgers of 16 to 30 pages: each row a label and a text of one to five lines, beside them the
+// rows of a second list of heights of their own (a report's subreports side by side), and at the
+// end of some rows a check box drawn as a picture (an ellipse or a round rectangle 10 to 14
+// across) with a small picture under or over it, its cell spanning several of the rows the two
+// lists make. Writer printed each box of the text document's first pages and, from some page
+// on that the pages before it decided, few or none, every frame in the file.
+TEST_F(CoveredShapes, WriterPrintsTheCheckBoxesOfEveryPageOfALongLedger) {
+    if (!HaveTool("soffice") || !HaveTool("pdfimages"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Ledger {
+        const char* name;
+        int pages;
+        double width, height; // the paper (report units)
+        double side;          // the boxes'
+        int every;            // a box at every so many rows
+        unsigned seed;
+    };
+    const Ledger ledgers[] = {
+        {"a4", 24, 794, 1123, 14, 7, 1},
+        {"letter", 30, 816, 1056, 12, 5, 2},
+        {"short", 16, 794, 1123, 10, 4, 7},
+        {"landscape", 16, 1123, 794, 10, 3, 3},
+    };
+    std::string files;
+    std::map<std::string, std::vector<int>> boxes; // by page
+    for (const Ledger& ledger : ledgers) {
+        pages.clear();
+        report = std::make_unique<TpgwReport>(nullptr);
+        unsigned state = ledger.seed;
+        const auto next = [&state](int n) {
+            state = state * 1103515245u + 12345u;
+            return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
+        };
+        std::vector<int>& counts = boxes[ledger.name];
+        int rows = 0;
+        for (int p = 0; p < ledger.pages; ++p) {
+            TpgwReportPage* page = NewPage(ledger.width, ledger.height,
+                                           ledger.width > ledger.height, {10, 10, 10, 10});
+            const double right = ledger.width - 80;
+            const double middle = ledger.width / 2 - 40;
+            int count = 0;
+            // The left list: label, text, box.
+            for (double top = 50; top < ledger.height - 200; ++rows) {
+                const int lines = 1 + next(5);
+                const double row = 6 + 14.0 * lines;
+                Memo(page, 40, top, 60, row, "p" + std::to_string(p) + "r" + std::to_string(rows));
+                TpgwMemoView* text = Memo(page, 104, top, middle - 180, row, "");
+                std::string words;
+                for (int k = 0; k < lines; ++k)
+                    words += (k ? "\r\n" : "") + std::string("line ") + std::to_string(k);
+                text->SetText(words);
+                if (rows % ledger.every == 0) {
+                    const double left = middle - 70, shapeTop = top + (row - ledger.side) / 2;
+                    const bool over = next(3) == 0;
+                    if (!over) BlueMark(page, left, shapeTop, ledger.side);
+                    TpgwShapeView* shape = Shape(page, next(2) ? skEllipse : skRoundRectangle,
+                                                 next(2) ? clRed : clNone);
+                    shape->SetBounds(left, shapeTop, ledger.side, ledger.side);
+                    shape->Frame()->SetTyp(ftAll);
+                    if (over) BlueMark(page, left, shapeTop, ledger.side);
+                    ++count;
+                }
+                top += row + 2;
+            }
+            // The right list, its rows of other heights.
+            for (double top = 50; top < ledger.height - 200;) {
+                const double row = 10 + 9.0 * next(7);
+                Memo(page, middle + 20, top, right - middle - 20, row,
+                     "k" + std::to_string(next(999)));
+                top += row + 3;
+            }
+            counts.push_back(count);
+        }
+        TpgwODTExport odt(TpgwCustomExportFilter::UnlistedTag{});
+        odt.SetShowProgress(false);
+        odt.SetReport(report.get());
+        odt.SetFileName(dir / (std::string(ledger.name) + ".odt"));
+        Drive(odt);
+        files += std::string(" ") + ledger.name + ".odt";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 300 " + Office::Command() +
+                                        "--convert-to pdf" + files,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Ledger& ledger : ledgers) {
+        SCOPED_TRACE(ledger.name);
+        const std::map<int, int> printed =
+            SmallPicturesByPage(dir / (std::string(ledger.name) + ".pdf"));
+        const std::vector<int>& counts = boxes[ledger.name];
+        for (std::size_t p = 0; p < counts.size(); ++p) {
+            const auto it = printed.find(static_cast<int>(p) + 1);
+            EXPECT_GE(it == printed.end() ? 0 : it->second, counts[p])
+                << "pictures printed on page " << p + 1;
+        }
+    }
 }
 
 } // namespace
