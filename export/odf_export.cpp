@@ -830,13 +830,14 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
     // The room a cell's height leaves beyond its lines and its frames as the reader draws
     // them: kUnknown for a cell without text, -kUnknown where the text would move or its lines
     // are not known (a picture; turned, rich, or not set at the top): it gives nothing and
-    // lacks all.
-    const auto spare = [&](int index) {
+    // lacks all. Wherever its lines stand (anywhere), a text set in the middle or at the foot
+    // counts as well: it needs as much room as one at the top.
+    const auto spare = [&](int index, bool anywhere = false) {
         const TpgwIEMObject* object = m.ObjectById(index);
         if (!object || (object->IsText && object->Memo.Count() == 0)) return kUnknown;
         const TpgwIEMStyle* style = object->Style;
         if (!object->IsText || object->IsRichText || !style || style->Rotation != 0 ||
-            style->VAlign != vaTop)
+            (!anywhere && style->VAlign != vaTop))
             return -kUnknown;
         double need = object->Memo.Count() * lineHeight(*style);
         for (TpgwFrameType side : {ftTop, ftBottom})
@@ -847,7 +848,7 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
     };
     // What the text of the cells on one side of edge b lacks (or spares, when negative) in
     // row r: those ending at b when r lies above it, those starting there when below.
-    const auto lack = [&](int b, int r, bool doubledOnly) {
+    const auto lack = [&](int b, int r, bool doubledOnly, bool anywhere = false) {
         double most = -kUnknown;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
             const int index = m.Cell(c, r);
@@ -856,121 +857,165 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
             m.ObjectPlacement(index, col, row, colSpan, rowSpan);
             if ((r < b ? row + rowSpan != b : row != b) || col != c) continue;
             if (doubledOnly && doubled(index, r < b ? ftBottom : ftTop) == 0) continue;
-            const double room = spare(index);
+            const double room = spare(index, anywhere);
             if (room != kUnknown) most = std::max(most, -room);
         }
         return most;
     };
+    // The row above a double top gives that line its room, further down.
+    const auto aboveDoubleTop = [&](int r) {
+        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+            int col, row, colSpan, rowSpan;
+            if (const int next = r + 1 < m.GridHeight() ? m.Cell(c, r + 1) : -1;
+                next >= 0 && doubled(next, ftTop) > 0) {
+                m.ObjectPlacement(next, col, row, colSpan, rowSpan);
+                if (row == r + 1) return true;
+            }
+        }
+        return false;
+    };
+    // A row of empty cells without frames, pictures or a fill but the paper's white.
+    const auto blank = [&](int r) {
+        for (int c = 0; c < m.GridWidth(); ++c) {
+            const int index = m.Cell(c, r);
+            const TpgwIEMObject* object = index < 0 ? nullptr : m.ObjectById(index);
+            if (!object) continue;
+            const TpgwIEMStyle* style = object->Style;
+            if (!object->IsText || object->Memo.Count() > 0 || object->Image || object->Metafile ||
+                (style &&
+                 (style->FrameSides != 0 || (style->BrushStyle != bsClear &&
+                                             style->Color != clNone && style->Color != clWhite))))
+                return false;
+        }
+        return true;
+    };
+    // Edge b goes down by the half of the double bottoms above it (line), and by what a
+    // double-topped text above it could not get over its top (owed).
+    const auto lower = [&](int b, double line, double owed) {
+        const auto i = static_cast<std::size_t>(b - first);
+        // What the double-framed text above lacks without the move: where the rows below
+        // have no room to give, the edge moves only that far, and the line stands a little
+        // higher than ours rather than a memo below losing its last line.
+        const double needed = std::max(0.0, std::min(line, lack(b, b - 1, true)));
+        double down = line + owed;
+        heights[i - 1] += down;
+        // The room comes first from rows below that no text starting at or under the edge
+        // reaches into (a gap, or beside cells that stand astride the edge): a cell starting
+        // there, which its rows shrank under it, lost the foot of its last line. Then from
+        // rows where every such text has room at its foot (a page footer under a full
+        // column). Rows right below give what the text above still lacks of the line's half
+        // (what is owed comes from the first two only).
+        const auto free = [&](int r) {
+            if (aboveDoubleTop(r)) return false;
+            for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                int col, row, colSpan, rowSpan;
+                const int index = m.Cell(c, r);
+                if (index < 0) continue;
+                m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+                const TpgwIEMObject* object = m.ObjectById(index);
+                if (row >= b && object && (!object->IsText || object->Memo.Count() > 0))
+                    return false;
+            }
+            return true;
+        };
+        const auto slack = [&](int r) {
+            if (aboveDoubleTop(r)) return 0.0;
+            double room = kUnknown;
+            for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                const int index = m.Cell(c, r);
+                if (index < 0) continue;
+                int col, row, colSpan, rowSpan;
+                m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+                if (row >= b) room = std::min(room, spare(index));
+            }
+            return std::max(0.0, room);
+        };
+        double pageBottom = std::numeric_limits<double>::max();
+        for (int p = 0; p < m.PageCount(); ++p)
+            if (m.PageBottom(p) > m.YPosition(b) + 0.5) {
+                pageBottom = m.PageBottom(p);
+                break;
+            }
+        const double wanted = down;
+        double forced = 0;
+        for (int pass = 0; pass < 3; ++pass)
+            for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
+                const int r = first + static_cast<int>(k);
+                if (pass < 2 && m.YPosition(r) >= pageBottom - 0.5) continue;
+                if (pass == 0 && !free(r)) continue;
+                // A gap nothing shows in gives all but the thinnest row the file states:
+                // kept a line's room, each gap gave a few tenths of a pixel, and every row
+                // down to the gaps far below stood lower than ours, a check box among them
+                // a point and a half below its place.
+                const double floor = pass == 0 && blank(r) ? kThinnest : minRow;
+                double taken = std::min(down, std::max(0.0, heights[k] - floor));
+                if (pass == 1) taken = std::min(taken, slack(r));
+                if (pass == 2) {
+                    // The first passes gave what is owed first.
+                    const double early = std::max(0.0, wanted - down - forced - owed);
+                    taken = std::min(taken, std::max(0.0, needed - early - forced));
+                    forced += taken;
+                }
+                heights[k] -= taken;
+                down -= taken;
+            }
+        heights[i - 1] -= down;
+    };
+    // By the double-topped cell, what it could not get over its top.
+    std::map<int, double> owed;
     for (int b = first + 1; b < end; ++b) {
-        double down = 0, up = 0;
+        double line = 0, up = 0;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
             int col, row, colSpan, rowSpan;
             const int above = m.Cell(c, b - 1), below = m.Cell(c, b);
             m.ObjectPlacement(above, col, row, colSpan, rowSpan);
-            if (row + rowSpan == b) down = std::max(down, doubled(above, ftBottom));
+            if (row + rowSpan == b) line = std::max(line, doubled(above, ftBottom));
             m.ObjectPlacement(below, col, row, colSpan, rowSpan);
             if (row == b) up = std::max(up, doubled(below, ftTop));
         }
-        if (down > 0) shareTops(package, b);
+        // What a cell ending here was owed and still lacks beyond the double bottoms' move.
+        double carried = 0;
+        for (auto it = owed.begin(); it != owed.end();) {
+            int col, row, colSpan, rowSpan;
+            m.ObjectPlacement(it->first, col, row, colSpan, rowSpan);
+            if (row + rowSpan != b) {
+                ++it;
+                continue;
+            }
+            carried = std::max(carried, std::min(it->second, -spare(it->first, true) - line));
+            it = owed.erase(it);
+        }
+        if (line > 0) {
+            shareTops(package, b);
+            lower(b, line, carried);
+            continue;
+        }
+        if (carried > 0) lower(b, 0, carried);
+        if (up == 0) continue;
+        // The row above gives what its text can spare, or what the double-framed text below
+        // lacks, whichever is more, but never what its own text needs, wherever its lines
+        // stand: a group header's centred line, its own double top drawn inside its row, lost
+        // its foot to the double top of the memo under it. A gap nothing shows in gives all
+        // but the thinnest row. What the text below still lacks it gets at its foot, its
+        // line standing lower than ours rather than its last line cut.
         const auto i = static_cast<std::size_t>(b - first);
-        if (down > 0) {
-            // What the double-framed text above lacks without the move: where the rows below
-            // have no room to give, the edge moves only that far, and the line stands a little
-            // higher than ours rather than a memo below losing its last line.
-            const double needed = std::min(down, lack(b, b - 1, true));
-            heights[i - 1] += down;
-            // The room comes first from rows below that no text starting at or under the edge
-            // reaches into (a gap, or beside cells that stand astride the edge): a cell starting
-            // there, which its rows shrank under it, lost the foot of its last line. Then from
-            // rows where every such text has room at its foot (a page footer under a full
-            // column). Rows right below give what the text above still lacks.
-            //
-            // The row above a double top gives that line its room, further down.
-            const auto aboveDoubleTop = [&](int r) {
-                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
-                    int col, row, colSpan, rowSpan;
-                    if (const int next = r + 1 < m.GridHeight() ? m.Cell(c, r + 1) : -1;
-                        next >= 0 && doubled(next, ftTop) > 0) {
-                        m.ObjectPlacement(next, col, row, colSpan, rowSpan);
-                        if (row == r + 1) return true;
-                    }
-                }
-                return false;
-            };
-            const auto free = [&](int r) {
-                if (aboveDoubleTop(r)) return false;
-                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
-                    int col, row, colSpan, rowSpan;
-                    const int index = m.Cell(c, r);
-                    if (index < 0) continue;
-                    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
-                    const TpgwIEMObject* object = m.ObjectById(index);
-                    if (row >= b && object && (!object->IsText || object->Memo.Count() > 0))
-                        return false;
-                }
-                return true;
-            };
-            // A row of empty cells without frames, pictures or a fill but the paper's white.
-            const auto blank = [&](int r) {
-                for (int c = 0; c < m.GridWidth(); ++c) {
-                    const int index = m.Cell(c, r);
-                    const TpgwIEMObject* object = index < 0 ? nullptr : m.ObjectById(index);
-                    if (!object) continue;
-                    const TpgwIEMStyle* style = object->Style;
-                    if (!object->IsText || object->Memo.Count() > 0 || object->Image ||
-                        object->Metafile ||
-                        (style && (style->FrameSides != 0 ||
-                                   (style->BrushStyle != bsClear && style->Color != clNone &&
-                                    style->Color != clWhite))))
-                        return false;
-                }
-                return true;
-            };
-            const auto slack = [&](int r) {
-                if (aboveDoubleTop(r)) return 0.0;
-                double room = kUnknown;
-                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
-                    const int index = m.Cell(c, r);
-                    if (index < 0) continue;
-                    int col, row, colSpan, rowSpan;
-                    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
-                    if (row >= b) room = std::min(room, spare(index));
-                }
-                return std::max(0.0, room);
-            };
-            double pageBottom = std::numeric_limits<double>::max();
-            for (int p = 0; p < m.PageCount(); ++p)
-                if (m.PageBottom(p) > m.YPosition(b) + 0.5) {
-                    pageBottom = m.PageBottom(p);
-                    break;
-                }
-            const double wanted = down;
-            for (int pass = 0; pass < 3; ++pass)
-                for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
-                    const int r = first + static_cast<int>(k);
-                    if (pass < 2 && m.YPosition(r) >= pageBottom - 0.5) continue;
-                    if (pass == 0 && !free(r)) continue;
-                    // A gap nothing shows in gives all but the thinnest row the file states:
-                    // kept a line's room, each gap gave a few tenths of a pixel, and every row
-                    // down to the gaps far below stood lower than ours, a check box among them
-                    // a point and a half below its place.
-                    const double floor = pass == 0 && blank(r) ? kThinnest : minRow;
-                    double taken = std::min(down, std::max(0.0, heights[k] - floor));
-                    if (pass == 1) taken = std::min(taken, slack(r));
-                    if (pass == 2) taken = std::min(taken, std::max(0.0, needed - (wanted - down)));
-                    heights[k] -= taken;
-                    down -= taken;
-                }
-            heights[i - 1] -= down;
-        } else if (up > 0) {
-            // The row above gives what its text can spare, or what the double-framed text
-            // below lacks, whichever is more.
-            const double spared = std::max(0.0, -lack(b, b - 1, false));
-            const double needed = std::max(0.0, std::min(up, lack(b, b, true)));
-            const double taken = std::min({up, std::max(0.0, heights[i - 1] - minRow),
-                                           std::max(spared, needed)});
-            heights[i - 1] -= taken;
-            heights[i] += taken;
+        const double spared = std::max(0.0, -lack(b, b - 1, false));
+        const double needed = std::max(0.0, std::min(up, lack(b, b, true)));
+        const double aboveLacks = lack(b, b - 1, false, true);
+        const double room = aboveLacks >= kUnknown ? kUnknown : std::max(0.0, -aboveLacks);
+        const double floor = blank(b - 1) ? kThinnest : minRow;
+        const double taken = std::min(
+            {up, std::max(0.0, heights[i - 1] - floor), std::max(spared, std::min(needed, room))});
+        heights[i - 1] -= taken;
+        heights[i] += taken;
+        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+            const int below = m.Cell(c, b);
+            int col, row, colSpan, rowSpan;
+            m.ObjectPlacement(below, col, row, colSpan, rowSpan);
+            if (row != b || col != c || doubled(below, ftTop) == 0) continue;
+            const double lacks = -spare(below, true);
+            if (taken < up && lacks > 0 && lacks < kUnknown)
+                owed[below] = std::min(up - taken, lacks);
         }
     }
 }

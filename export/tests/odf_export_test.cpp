@@ -1225,6 +1225,106 @@ TEST_F(OdfExports, ABoxBelowAThinGapUnderADoubleCaptionStandsWhereOursDoes) {
     }
 }
 
+// A group header framed double on top, its line set anywhere in the row, right above a memo
+// framed double above and below whose lines fill it, under a gap too thin for the header
+// line's half. The memo's double top took its room from the header's row, whose text needed
+// all of it with its own line drawn inside: the header's line lost its foot in the reader's
+// print. The header keeps what its lines and its line need, the memo gets what it lacks at
+// its foot, and the rows below the gap under it stand where ours do. Frame widths, the room
+// beyond the lines, the gap, faces, sizes, line counts and the header's alignment vary.
+TEST_F(OdfExports, AHeaderAboveADoubleToppedMemoKeepsTheRoomItsTextNeeds) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        double headerWidth, memoWidth; // of the double lines, whose halves are 1.5 widths
+        const char* face;
+        int size;
+        TpgwVAlign align;  // the header's
+        double headerRoom; // beyond the header's line: at least its line's half
+        double gap;        // above the header: less than its line's half
+        int lines;         // the memo's
+        double memoRoom;   // beyond the memo's lines: at least its lines' halves
+    } cases[] = {
+        {3, 2, "宋体", 9, vaCenter, 6, 3, 3, 8},    {2, 1, "Arial", 10, vaCenter, 4, 2, 2, 4},
+        {4, 3, "黑体", 12, vaBottom, 7, 4, 1, 10},  {1, 2, "Courier New", 11, vaTop, 2, 1, 4, 7},
+        {3, 3, "Arial", 14, vaCenter, 8, 0, 2, 12}, {2, 4, "宋体", 12, vaBottom, 3.5, 2.5, 3, 13}};
+    static const char* words[] = {"bosiga", "掳吧丰迹", "nazavi", "柄剥", "galifare", "tito"};
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        trace << c.face << " " << c.size << ", double lines " << c.headerWidth << " and "
+              << c.memoWidth << " px, header room " << c.headerRoom << " under a gap of " << c.gap;
+        SCOPED_TRACE(trace.str());
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        // Lines a whole line height apart, no gap: the height is the lines' and no more.
+        const auto fitted = [&](double top, const std::string& text) {
+            TpgwMemoView* memo = Memo(page, 0, top, 300, 20, text);
+            memo->Font()->SetName(c.face);
+            memo->Font()->SetSize(c.size);
+            memo->SetGapY(0);
+            memo->SetLineSpacing(0);
+            memo->SetHeight(memo->CalcHeight());
+            return memo;
+        };
+        const auto doubled = [](TpgwMemoView* memo, TpgwFrameTypes sides, double width) {
+            memo->Frame()->SetTyp(sides);
+            memo->Frame()->SetStyle(fsDouble);
+            memo->Frame()->SetWidth(width);
+        };
+        Memo(page, 0, 0, 300, 20, "Title");
+        const double headerTop = 20 + c.gap;
+        TpgwMemoView* header = fitted(headerTop, "分组：Alpha");
+        const double headerText = header->Height();
+        header->SetHeight(headerText + c.headerRoom);
+        header->SetVAlign(c.align);
+        doubled(header, FrameSide(ftTop), c.headerWidth);
+        std::string text;
+        for (int l = 0; l < c.lines; ++l)
+            text +=
+                std::string(l ? "\n" : "") + words[l % std::size(words)] + " " + std::to_string(l);
+        const double memoTop = headerTop + header->Height();
+        TpgwMemoView* memo = fitted(memoTop, text);
+        const double memoText = memo->Height();
+        memo->SetHeight(memoText + c.memoRoom);
+        doubled(memo, FrameSide(ftTop) | FrameSide(ftBottom), c.memoWidth);
+        const double memoBottom = memoTop + memo->Height(), footTop = memoBottom + 30;
+        Memo(page, 0, footTop, 300, 20, "Foot");
+
+        const std::vector<double> sheet = RowHeights(Package(*ods, "sheet.zip"));
+        const std::vector<double> rows = RowHeights(Package(*odt, "text.zip"));
+        ASSERT_EQ(rows.size(), sheet.size());
+        // The text document's edges at our (the sheet's) edges of the header, the memo and
+        // the footer.
+        std::map<double, double> edges;
+        double total = 0, sheetTotal = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            total += rows[i];
+            sheetTotal += sheet[i];
+            EXPECT_GE(rows[i], 0.001) << i;
+            for (const double ours : {headerTop, memoTop, memoBottom, footTop})
+                if (std::abs(sheetTotal - ours / 37.82) < 0.002) edges[ours] = total;
+        }
+        ASSERT_EQ(edges.size(), 4u);
+        // The reader draws each double line inside its cell, three widths tall: the header's
+        // and the memo's lines stay whole beside theirs (less a hair: the heights fitted to
+        // the lines are whole units, the lines up to half a unit less).
+        constexpr double kHair = 0.015;
+        EXPECT_GE(edges[memoTop] - edges[headerTop],
+                  (headerText + 3 * c.headerWidth) / 37.82 - kHair)
+            << "the header's row";
+        EXPECT_GE(edges[memoBottom] - edges[memoTop], (memoText + 6 * c.memoWidth) / 37.82 - kHair)
+            << "the memo's rows";
+        // The header's line stands astride its edge as far as the room above allows (a gap
+        // gives all it has), and never lower; the footer where ours does.
+        const double half = 1.5 * c.headerWidth / 37.82;
+        EXPECT_LE(edges[headerTop], headerTop / 37.82 + 0.002);
+        EXPECT_GE(edges[headerTop], headerTop / 37.82 - half - 0.002);
+        if (c.gap > 0) EXPECT_NEAR(edges[headerTop], (headerTop - c.gap) / 37.82, 0.003);
+        EXPECT_NEAR(edges[footTop], footTop / 37.82, 0.003) << "the footer";
+        EXPECT_NEAR(total, sheetTotal, 0.004);
+    }
+}
+
 TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     for (int p = 0; p < 2; ++p) {
