@@ -3098,6 +3098,95 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
     }
 }
 
+// Writer takes a merge's bottom side from the last continuing cell at its place counted in cells
+// from the row's start. Two memos framed below, merged over the same two rows, and a memo
+// unframed below right of them: where the cells left of them joined in the lower row (two into
+// one, or three with gaps between the memos), the right memo's last cell stood at the left memo's
+// place and the unframed memo's at the right one's, and Writer drew the right memo's bottom under
+// the left one (a picture's dotted bottom under a memo framed double beside it). Each memo's
+// bottom is drawn in its own style: double as two lines across, solid whole, dotted or dashed
+// broken.
+TEST_F(RtfExports, LibreOfficeDrawsEachMergesBottomInItsOwnStyleWhereTheirPlacesShift) {
+    REQUIRE_WRITER_PRINTS();
+    struct Case {
+        TpgwFrameStyle left, right; // the framed memos' styles
+        double leftWidth, rightWidth;
+        bool gaps; // between the memos and right of them
+        TpgwFrameTypes rightSides = ftAll;
+    };
+    const Case cases[] = {
+        {fsDouble, fsDot, 2, 2, false},
+        {fsDouble, fsDash, 1, 1, true},
+        {fsSolid, fsDouble, 3, 2, true},
+        {fsDash, fsSolid, 2, 1, false},
+        {fsDot, fsDouble, 1, 3, false, FrameSide(ftBottom)},
+        {fsDouble, fsSolid, 3, 0.5, true, FrameSide(ftLeft) | FrameSide(ftBottom)}};
+    constexpr double kRow = 24, kWidth = 100, kGap = 10;
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        const std::string n = std::to_string(k);
+        // The cells left of the memos: two or three in the upper row, one in the lower.
+        const int cells = c.gaps ? 3 : 2;
+        for (int i = 0; i < cells; ++i)
+            Memo(page, i * 120.0 / cells, 0, 120.0 / cells, kRow, "a");
+        Memo(page, 0, kRow, 120, kRow, "l");
+        const double gap = c.gaps ? kGap : 0;
+        const auto framed = [&](double left, const std::string& word, TpgwFrameStyle style,
+                                double width, TpgwFrameTypes sides) {
+            TpgwMemoView* memo = Memo(page, left, 0, kWidth, 2 * kRow, word);
+            memo->Frame()->SetTyp(sides);
+            memo->Frame()->SetStyle(style);
+            memo->Frame()->SetWidth(width);
+        };
+        framed(120, "LM" + n, c.left, c.leftWidth, ftAll);
+        framed(120 + kWidth + gap, "RM" + n, c.right, c.rightWidth, c.rightSides);
+        Memo(page, 120 + 2 * (kWidth + gap), 0, 80, 2 * kRow, "q");
+        TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
+        names += " case" + n + ".rtf";
+    }
+    const auto [status, log] = WriterPrints(dir, names);
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 288; // four pixels a point: a double line a unit wide is two of 3 px
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        const Printed print = ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
+        for (const bool leftMemo : {true, false}) {
+            const std::string word = (leftMemo ? "LM" : "RM") + n;
+            const TpgwFrameStyle style = leftMemo ? c.left : c.right;
+            SCOPED_TRACE(word + (style == fsDouble  ? " double"
+                                 : style == fsSolid ? " solid"
+                                                    : " broken"));
+            ASSERT_TRUE(print.Words.contains(word));
+            // The bottom under the text's corner, 0.75 points a unit across, 14.5 twips a unit
+            // down on a page alone.
+            const double left = print.Words.at(word)[0] * 72 / kDpi - 2;
+            const double foot = print.Words.at(word)[1] * 72 / kDpi + 2 * kRow * 14.5 / 20;
+            const double right = left + kWidth * 0.75;
+            const double drawn =
+                LineDrawn(print.Page, kDpi, false, left + 6, right - 6, foot - 6, foot + 6);
+            // The lines met going down across the band, the most at any point along it.
+            int across = 0;
+            for (double x = left + 6; x < right - 6; x += 0.5)
+                across =
+                    std::max(across, print.Page.Runs(x * kDpi / 72, (foot - 6) * kDpi / 72,
+                                                     x * kDpi / 72, (foot + 6) * kDpi / 72, false));
+            if (style == fsDot || style == fsDash) {
+                EXPECT_GT(drawn, 0.2) << "drawn";
+                EXPECT_LT(drawn, 0.85) << "broken";
+                EXPECT_EQ(across, 1) << "one line";
+            } else {
+                EXPECT_GT(drawn, 0.9) << "whole";
+                EXPECT_EQ(across, style == fsDouble ? 2 : 1) << "lines across";
+            }
+        }
+    }
+}
+
 // Writer takes the bottom of a merge's continuing cell that its run goes on below for a line
 // along the next row's top, unseen as it is, and moves the text starting in that row down by
 // it: three widths for a double one. A memo framed double over rows 1 to 3 beside a label
