@@ -1279,17 +1279,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             first == r ? std::max<std::int64_t>(0, movedDown - raisedTop - gap) : 0;
         spare = std::min(spare, *room - moved);
     });
-    std::int64_t line = doubleLineBelow(pass, r);
+    bool kept = false;
+    std::int64_t line = doubleLineBelow(pass, r, kept);
+    if (kept) spare = 0;
     // Where the cells ending in the row cannot give up half of the double line along its
     // bottom, the reader pushes the text of the row below down by the rest and cuts its foot
     // (a heading framed double 4 wide over a row as tall as its text): as with a row's own top
     // lines, the bottoms are drawn thinner where a text below lacks that room. Only single-row
     // cells' bottoms, when no cell below draws that edge as its own top: the line is theirs
-    // alone.
+    // alone. Where a box keeps its room (a picture framed double all round, merged over rows
+    // or not) the edge does not rise at all, and the line, its three widths in the text's top
+    // gap and room below, is drawn as thin as the text below needs: its label, and every
+    // cell's beside it, lost their foot to the row's exact height.
     if (line > 0 && 3 * line / 2 > spare) {
         std::vector<const TpgwIEMObject*> bottoms;
         bool alone = true;
-        std::int64_t below = std::numeric_limits<std::int64_t>::max();
+        std::int64_t below = std::numeric_limits<std::int64_t>::max(), fits = below;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
             for (const int at : {r, r + 1}) {
                 const int index = m.Cell(c, at);
@@ -1300,17 +1305,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 if (at == r + 1 && first == r + 1 && drawsDouble(object, ftTop)) alone = false;
                 if (at == r + 1 && first == r + 1)
                     if (const std::optional<std::int64_t> room = roomBelowLines(
-                            *object,
-                            rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) * factor_)))
+                            *object, rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) *
+                                             factor_))) {
                         below = std::min(below, *room);
+                        fits = std::min(fits,
+                                        textGap(*object->Style) + std::max<std::int64_t>(0, *room));
+                    }
                 if (at == r && first + rowSpan == r + 1 && drawsDouble(object, ftBottom)) {
-                    if (rowSpan > 1) alone = false;
+                    if (rowSpan > 1 && !kept) alone = false;
                     bottoms.push_back(object);
                 }
             }
         }
         if (alone && below < 3 * line - std::max<std::int64_t>(0, spare)) {
-            line = std::max(kThinnestDoubleTwips, 2 * spare / 3);
+            // A pixel of the last line's foot, as for a row's own top lines.
+            line = kept ? std::max(kThinnestDoubleTwips, (fits + 15) / 3)
+                        : std::max(kThinnestDoubleTwips, 2 * spare / 3);
             for (const TpgwIEMObject* object : bottoms)
                 if (borderTwips(*object->Style, ftBottom) > line) thinBottoms_[object] = line;
         }
@@ -1544,8 +1554,9 @@ bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
 
 } // namespace
 
-std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) const {
+std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row, bool& kept) const {
     const TpgwIEMatrix& m = *matrix_;
+    kept = false;
     // A page join has a paragraph of its own between the tables.
     if (row + 1 >= runEnd_ || breaksAt(pass, row + 1)) return 0;
     std::int64_t widest = 0;
@@ -1562,7 +1573,7 @@ std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) con
             // Plain text gives up what it can spare (writeRow).
             if (ends && drawsDouble(object, ftTop) && drawsDouble(object, ftBottom) &&
                 !roomBelowLines(*object, 0))
-                return 0;
+                kept = true;
             const bool edge = ends
                                   ? drawsDouble(object, ftBottom)
                                   : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);

@@ -694,13 +694,20 @@ TEST_F(RtfExports, LibreOfficeKeepsAMemoBesideAThickFramedBoxWhole) {
 // its own top line, so the edge under it, which goes up by half its bottom line, may go up no
 // further than the heading's text can spare. Headings 2 to 4 wide, of 9 and 12 points, a few
 // units taller than their line, a label beside them: in Writer's print the heading (a word of
-// descenders) and the label keep the ink of their like in an unframed row.
+// descenders) and the label keep the ink of their like in an unframed row. A picture framed so
+// keeps its room, its edge where it is, over one row or merged over two beside two labels: the
+// row under it, as tall as its text, a memo under the picture and a label beside that (words of
+// descenders too) keep their ink, the picture's bottom line drawn as thin as they need.
 TEST_F(RtfExports, LibreOfficeKeepsAHeadingFramedDoubleAllRoundWhole) {
     REQUIRE_WRITER_PRINTS();
     struct Case {
-        double width; // the frame's; 0 for none, the case the others are held to
-        int size;     // points
-    } cases[] = {{0, 9}, {2, 9}, {3, 9}, {4, 9}, {0, 12}, {3, 12}, {4, 12}};
+        double width;         // the frame's; 0 for none, the case the others are held to
+        int size;             // points
+        bool picture = false; // framed double in the heading's place, a tight row under it
+        int rows = 1;         // the labels beside the heading, one a row
+    } cases[] = {{0, 9},          {2, 9},           {3, 9},           {4, 9},       {0, 12},
+                 {3, 12},         {4, 12},          {0, 9, true},     {2, 9, true}, {4, 9, true},
+                 {3, 9, true, 2}, {0, 12, true, 2}, {2, 12, true, 2}, {4, 12, true}};
     TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
     double top = 20;
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -708,27 +715,45 @@ TEST_F(RtfExports, LibreOfficeKeepsAHeadingFramedDoubleAllRoundWhole) {
         const std::string n = std::to_string(k);
         const double line = c.size * 96.0 / 72 * 1.15;
         const double height = std::ceil(line + 6);
-        Memo(page, 0, top, 90, height, "LB" + n)->Font()->SetSize(c.size);
-        TpgwMemoView* heading = Memo(page, 100, top, 200, height, "gypsy" + n);
-        heading->Font()->SetSize(c.size);
+        for (int r = 0; r < c.rows; ++r)
+            Memo(page, 0, top + r * height, 90, height, (r == 0 ? "LB" : "LC") + n)
+                ->Font()
+                ->SetSize(c.size);
+        TpgwView* heading = nullptr;
+        if (c.picture) {
+            TpgwPictureView* picture = Picture(page, 100, top);
+            picture->SetBounds(100, top, 200, c.rows * height);
+            heading = picture;
+        } else {
+            TpgwMemoView* memo = Memo(page, 100, top, 200, height, "gypsy" + n);
+            memo->Font()->SetSize(c.size);
+            heading = memo;
+        }
         if (c.width > 0) {
             heading->Frame()->SetTyp(ftAll);
             heading->Frame()->SetWidth(c.width);
             heading->Frame()->SetStyle(fsDouble);
         }
-        Memo(page, 100, top + height, 200, std::ceil(line + 8), "UNDER" + n)->Font()->SetSize(c.size);
-        top += height + std::ceil(line + 8) + 16;
+        const double under = c.picture ? std::ceil(line + 2) : std::ceil(line + 8);
+        const double below = top + c.rows * height;
+        Memo(page, 100, below, 200, under, "gappy" + n)->Font()->SetSize(c.size);
+        if (c.picture) Memo(page, 0, below, 90, under, "gyp" + n)->Font()->SetSize(c.size);
+        top = below + under + 16;
     }
     std::map<std::string, double> ink = WriterWordInk(Export());
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         if (c.width == 0) continue;
-        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt");
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt" +
+                     (c.picture ? ", a picture over " + std::to_string(c.rows) + " rows" : ""));
         const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
-            return p.width == 0 && p.size == c.size;
+            return p.width == 0 && p.size == c.size && p.picture == c.picture;
         });
         const std::string whole = std::to_string(plain - std::begin(cases));
-        for (const std::string stem : {"LB", "gypsy"}) {
+        const std::vector<std::string> stems = c.picture
+                                                   ? std::vector<std::string>{"LB", "gappy", "gyp"}
+                                                   : std::vector<std::string>{"LB", "gypsy"};
+        for (const std::string& stem : stems) {
             ASSERT_GT(ink[stem + whole], 0) << stem + whole;
             EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
         }
