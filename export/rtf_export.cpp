@@ -1083,13 +1083,17 @@ std::string withoutBottomBorders(const std::string& definition) {
     return out + definition.substr(from);
 }
 
-// Where the words of a double bottom side stand among the last cell's words of definition,
-// which begin at from: [first, end), or {0, 0} without one.
-std::pair<std::size_t, std::size_t> doubleBottomWords(const std::string& definition,
-                                                      std::size_t from) {
+// Where the words of the bottom side stand among the last cell's words of definition, which
+// begin at from: [first, end) and whether it is a double line, or {0, 0} without one.
+struct BottomWords {
+    std::size_t First = 0, End = 0;
+    bool TwoLines = false;
+};
+
+BottomWords bottomWords(const std::string& definition, std::size_t from) {
     static const std::string kBottom = "\\clbrdrb";
     const std::size_t at = definition.find(kBottom, from);
-    if (at == std::string::npos) return {0, 0};
+    if (at == std::string::npos) return {};
     std::size_t end = at + kBottom.size();
     bool twoLines = false;
     while (definition.compare(end, 5, "\\brdr") == 0) {
@@ -1098,8 +1102,15 @@ std::pair<std::size_t, std::size_t> doubleBottomWords(const std::string& definit
             ++end;
         twoLines = twoLines || definition.compare(word, end - word, "\\brdrdb") == 0;
     }
-    return twoLines ? std::pair<std::size_t, std::size_t>{at, end}
-                    : std::pair<std::size_t, std::size_t>{0, 0};
+    return {at, end, twoLines};
+}
+
+// As bottomWords, for a double bottom side only.
+std::pair<std::size_t, std::size_t> doubleBottomWords(const std::string& definition,
+                                                      std::size_t from) {
+    const BottomWords words = bottomWords(definition, from);
+    return words.TwoLines ? std::pair<std::size_t, std::size_t>{words.First, words.End}
+                          : std::pair<std::size_t, std::size_t>{0, 0};
 }
 
 } // namespace
@@ -1268,17 +1279,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             first == r ? std::max<std::int64_t>(0, movedDown - raisedTop - gap) : 0;
         spare = std::min(spare, *room - moved);
     });
-    std::int64_t line = doubleLineBelow(pass, r);
+    bool kept = false;
+    std::int64_t line = doubleLineBelow(pass, r, kept);
+    if (kept) spare = 0;
     // Where the cells ending in the row cannot give up half of the double line along its
     // bottom, the reader pushes the text of the row below down by the rest and cuts its foot
     // (a heading framed double 4 wide over a row as tall as its text): as with a row's own top
     // lines, the bottoms are drawn thinner where a text below lacks that room. Only single-row
     // cells' bottoms, when no cell below draws that edge as its own top: the line is theirs
-    // alone.
+    // alone. Where a box keeps its room (a picture framed double all round, merged over rows
+    // or not) the edge does not rise at all, and the line, its three widths in the text's top
+    // gap and room below, is drawn as thin as the text below needs: its label, and every
+    // cell's beside it, lost their foot to the row's exact height.
     if (line > 0 && 3 * line / 2 > spare) {
         std::vector<const TpgwIEMObject*> bottoms;
         bool alone = true;
-        std::int64_t below = std::numeric_limits<std::int64_t>::max();
+        std::int64_t below = std::numeric_limits<std::int64_t>::max(), fits = below;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
             for (const int at : {r, r + 1}) {
                 const int index = m.Cell(c, at);
@@ -1289,17 +1305,22 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 if (at == r + 1 && first == r + 1 && drawsDouble(object, ftTop)) alone = false;
                 if (at == r + 1 && first == r + 1)
                     if (const std::optional<std::int64_t> room = roomBelowLines(
-                            *object,
-                            rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) * factor_)))
+                            *object, rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) *
+                                             factor_))) {
                         below = std::min(below, *room);
+                        fits = std::min(fits,
+                                        textGap(*object->Style) + std::max<std::int64_t>(0, *room));
+                    }
                 if (at == r && first + rowSpan == r + 1 && drawsDouble(object, ftBottom)) {
-                    if (rowSpan > 1) alone = false;
+                    if (rowSpan > 1 && !kept) alone = false;
                     bottoms.push_back(object);
                 }
             }
         }
         if (alone && below < 3 * line - std::max<std::int64_t>(0, spare)) {
-            line = std::max(kThinnestDoubleTwips, 2 * spare / 3);
+            // A pixel of the last line's foot, as for a row's own top lines.
+            line = kept ? std::max(kThinnestDoubleTwips, (fits + 15) / 3)
+                        : std::max(kThinnestDoubleTwips, 2 * spare / 3);
             for (const TpgwIEMObject* object : bottoms)
                 if (borderTwips(*object->Style, ftBottom) > line) thinBottoms_[object] = line;
         }
@@ -1323,9 +1344,14 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (row.RunBottoms.size() <= place) row.RunBottoms.resize(place + 1);
         row.RunBottoms[place] = doubleBottomWords(row.Definition, from);
     };
-    // The double bottoms of merges' last cells standing in an unframed merge's run (their
-    // words in the definition), and the merges whose bottom a cell at their own place carries.
-    std::vector<std::pair<const TpgwIEMObject*, std::pair<std::size_t, std::size_t>>> strayLast;
+    // The last cells of merges framed below standing in another merge's run with their own
+    // bottom, and the merges whose bottom a cell of another merge carries.
+    struct StrayLast {
+        const TpgwIEMObject* Object;
+        const TpgwIEMObject* Run;
+        std::size_t Place, From; // as bottomFor's; where its words begin in the definition
+    };
+    std::vector<StrayLast> strayLast;
     std::set<const TpgwIEMObject*> carried;
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
@@ -1413,23 +1439,25 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 place < pass.BottomFor.size() ? pass.BottomFor[place] : nullptr;
             // A cell of a merge framed below keeps its own bottom all the same: Writer moves the
             // text of the row below down by it, unseen as it is, and the rows stood as ours. But
-            // where it stands in the run of a merge without a bottom side, the run may end with
-            // it (the cells left of it change below, in whichever row): Writer drew it under that
-            // merge, a line ours lacks, and moved the text below down by it. Out of its merge's
-            // last row its merge takes its bottom from another place's run, so the line goes,
-            // double or single. In that row only a single one goes: the edge below a double one
-            // is raised for the room Writer gives it (doubleLineBelow), and where the run at its
-            // merge's own place is empty Writer draws the merge's bottom from this cell; where a
-            // cell there carries it, the double one goes too (below).
+            // where it stands in another merge's run, the run may end with it (the cells left of
+            // it change below, in whichever row), and Writer draws it under that merge. Under an
+            // unframed one that is a line ours lacks, which moved the text below down by it: out
+            // of its merge's last row its merge takes its bottom from another place's run, so
+            // the line goes, double or single. In that row only a single one goes: the edge
+            // below a double one is raised for the room Writer gives it (doubleLineBelow). The
+            // rest stay, as where the run at its merge's own place is empty Writer draws the
+            // merge's bottom from this cell; where a cell there carries it, this one carries the
+            // run's bottom, or none (below): a picture's dotted bottom stood under a memo framed
+            // double beside it.
             const bool lastRow = first + rowSpan == r + 1;
+            const bool inOther = run && run != object;
             const bool runUnframed =
-                run && run != object &&
-                !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
+                inOther && !(run->Style && (run->Style->FrameSides & FrameSide(ftBottom)));
             const bool ownBottom =
                 object->Style && (object->Style->FrameSides & FrameSide(ftBottom)) &&
                 !(runUnframed && (!lastRow || !drawsDouble(object, ftBottom)));
             const TpgwIEMObject* bottomOf = ownBottom ? nullptr : run;
-            if (!ownBottom && run && run != object && !runUnframed) carried.insert(run);
+            if (!ownBottom && inOther && !runUnframed) carried.insert(run);
             continued.push_back(place);
             const std::size_t from = definition.size();
             // Without the top side: Writer takes it for a line along this row's top and moves
@@ -1439,8 +1467,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                           unlinedSides(pass, *object, cellLeft, right) + "\\cltxlrtb\\cellx" +
                           num(right);
             keepRunBottom(place, from);
-            if (runUnframed && lastRow && ownBottom)
-                strayLast.push_back({object, doubleBottomWords(definition, from)});
+            if (inOther && lastRow && ownBottom) strayLast.push_back({object, run, place, from});
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             bottomFor.push_back(run);
             object->Counter = r + 1;
@@ -1449,16 +1476,19 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     }
     // From the last back, so that the places of those before stay.
     for (auto it = strayLast.rbegin(); it != strayLast.rend(); ++it) {
-        const auto [at, end] = it->second;
-        if (end == 0 || !carried.contains(it->first)) continue;
-        row.Definition.erase(at, end - at);
+        const BottomWords own = bottomWords(row.Definition, it->From);
+        if (own.End == 0 || !carried.contains(it->Object)) continue;
+        const std::string runs =
+            borderWords(*it->Run, FrameSide(ftTop) | FrameSide(ftLeft) | FrameSide(ftRight));
+        row.Definition.replace(own.First, own.End - own.First, runs);
+        const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(runs.size()) -
+                                     static_cast<std::ptrdiff_t>(own.End - own.First);
         for (auto& words : row.RunBottoms)
-            if (words.second > 0 && words.first >= end) {
-                words.first -= end - at;
-                words.second -= end - at;
-            } else if (words.first == at && words.second == end) {
-                words = {0, 0};
+            if (words.second > 0 && words.first >= own.End) {
+                words.first += moved;
+                words.second += moved;
             }
+        row.RunBottoms[it->Place] = doubleBottomWords(row.Definition, it->From);
     }
     if (row.Cells.empty()) {
         pass.Raised = 0;
@@ -1524,8 +1554,9 @@ bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
 
 } // namespace
 
-std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) const {
+std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row, bool& kept) const {
     const TpgwIEMatrix& m = *matrix_;
+    kept = false;
     // A page join has a paragraph of its own between the tables.
     if (row + 1 >= runEnd_ || breaksAt(pass, row + 1)) return 0;
     std::int64_t widest = 0;
@@ -1542,7 +1573,7 @@ std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) con
             // Plain text gives up what it can spare (writeRow).
             if (ends && drawsDouble(object, ftTop) && drawsDouble(object, ftBottom) &&
                 !roomBelowLines(*object, 0))
-                return 0;
+                kept = true;
             const bool edge = ends
                                   ? drawsDouble(object, ftBottom)
                                   : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);

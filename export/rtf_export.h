@@ -190,8 +190,9 @@ private:
     bool breaksAt(const PassOutput& pass, int row) const;
     // The border width (twips) of the widest double line along the bottom of the row, drawn
     // as the bottom of an object ending there or the top of one starting below it; 0 for none
-    // and where the row below is not in the run.
-    std::int64_t doubleLineBelow(const PassOutput& pass, int row) const;
+    // and where the row below is not in the run. kept: whether a box ending there keeps its
+    // room, the edge staying where it is.
+    std::int64_t doubleLineBelow(const PassOutput& pass, int row, bool& kept) const;
     // The border width (twips) of the widest double line along the top of the object: its
     // own, or the bottom of an object ending above it; 0 for none.
     std::int64_t doubleLineAbove(int index) const;

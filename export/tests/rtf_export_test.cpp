@@ -694,13 +694,20 @@ TEST_F(RtfExports, LibreOfficeKeepsAMemoBesideAThickFramedBoxWhole) {
 // its own top line, so the edge under it, which goes up by half its bottom line, may go up no
 // further than the heading's text can spare. Headings 2 to 4 wide, of 9 and 12 points, a few
 // units taller than their line, a label beside them: in Writer's print the heading (a word of
-// descenders) and the label keep the ink of their like in an unframed row.
+// descenders) and the label keep the ink of their like in an unframed row. A picture framed so
+// keeps its room, its edge where it is, over one row or merged over two beside two labels: the
+// row under it, as tall as its text, a memo under the picture and a label beside that (words of
+// descenders too) keep their ink, the picture's bottom line drawn as thin as they need.
 TEST_F(RtfExports, LibreOfficeKeepsAHeadingFramedDoubleAllRoundWhole) {
     REQUIRE_WRITER_PRINTS();
     struct Case {
-        double width; // the frame's; 0 for none, the case the others are held to
-        int size;     // points
-    } cases[] = {{0, 9}, {2, 9}, {3, 9}, {4, 9}, {0, 12}, {3, 12}, {4, 12}};
+        double width;         // the frame's; 0 for none, the case the others are held to
+        int size;             // points
+        bool picture = false; // framed double in the heading's place, a tight row under it
+        int rows = 1;         // the labels beside the heading, one a row
+    } cases[] = {{0, 9},          {2, 9},           {3, 9},           {4, 9},       {0, 12},
+                 {3, 12},         {4, 12},          {0, 9, true},     {2, 9, true}, {4, 9, true},
+                 {3, 9, true, 2}, {0, 12, true, 2}, {2, 12, true, 2}, {4, 12, true}};
     TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
     double top = 20;
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -708,27 +715,45 @@ TEST_F(RtfExports, LibreOfficeKeepsAHeadingFramedDoubleAllRoundWhole) {
         const std::string n = std::to_string(k);
         const double line = c.size * 96.0 / 72 * 1.15;
         const double height = std::ceil(line + 6);
-        Memo(page, 0, top, 90, height, "LB" + n)->Font()->SetSize(c.size);
-        TpgwMemoView* heading = Memo(page, 100, top, 200, height, "gypsy" + n);
-        heading->Font()->SetSize(c.size);
+        for (int r = 0; r < c.rows; ++r)
+            Memo(page, 0, top + r * height, 90, height, (r == 0 ? "LB" : "LC") + n)
+                ->Font()
+                ->SetSize(c.size);
+        TpgwView* heading = nullptr;
+        if (c.picture) {
+            TpgwPictureView* picture = Picture(page, 100, top);
+            picture->SetBounds(100, top, 200, c.rows * height);
+            heading = picture;
+        } else {
+            TpgwMemoView* memo = Memo(page, 100, top, 200, height, "gypsy" + n);
+            memo->Font()->SetSize(c.size);
+            heading = memo;
+        }
         if (c.width > 0) {
             heading->Frame()->SetTyp(ftAll);
             heading->Frame()->SetWidth(c.width);
             heading->Frame()->SetStyle(fsDouble);
         }
-        Memo(page, 100, top + height, 200, std::ceil(line + 8), "UNDER" + n)->Font()->SetSize(c.size);
-        top += height + std::ceil(line + 8) + 16;
+        const double under = c.picture ? std::ceil(line + 2) : std::ceil(line + 8);
+        const double below = top + c.rows * height;
+        Memo(page, 100, below, 200, under, "gappy" + n)->Font()->SetSize(c.size);
+        if (c.picture) Memo(page, 0, below, 90, under, "gyp" + n)->Font()->SetSize(c.size);
+        top = below + under + 16;
     }
     std::map<std::string, double> ink = WriterWordInk(Export());
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         if (c.width == 0) continue;
-        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt");
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt" +
+                     (c.picture ? ", a picture over " + std::to_string(c.rows) + " rows" : ""));
         const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
-            return p.width == 0 && p.size == c.size;
+            return p.width == 0 && p.size == c.size && p.picture == c.picture;
         });
         const std::string whole = std::to_string(plain - std::begin(cases));
-        for (const std::string stem : {"LB", "gypsy"}) {
+        const std::vector<std::string> stems = c.picture
+                                                   ? std::vector<std::string>{"LB", "gappy", "gyp"}
+                                                   : std::vector<std::string>{"LB", "gypsy"};
+        for (const std::string& stem : stems) {
             ASSERT_GT(ink[stem + whole], 0) << stem + whole;
             EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
         }
@@ -3094,6 +3119,95 @@ TEST_F(RtfExports, LibreOfficeDrawsNoBottomUnderAnUnframedMergeBeside) {
             EXPECT_NEAR((print.Words.at("d")[1] - print.Words.at("a")[1]) * 72 / kDpi,
                         3 * kRow * 14.5 / 20, 1.5)
                 << "the memo below the run's end moved";
+        }
+    }
+}
+
+// Writer takes a merge's bottom side from the last continuing cell at its place counted in cells
+// from the row's start. Two memos framed below, merged over the same two rows, and a memo
+// unframed below right of them: where the cells left of them joined in the lower row (two into
+// one, or three with gaps between the memos), the right memo's last cell stood at the left memo's
+// place and the unframed memo's at the right one's, and Writer drew the right memo's bottom under
+// the left one (a picture's dotted bottom under a memo framed double beside it). Each memo's
+// bottom is drawn in its own style: double as two lines across, solid whole, dotted or dashed
+// broken.
+TEST_F(RtfExports, LibreOfficeDrawsEachMergesBottomInItsOwnStyleWhereTheirPlacesShift) {
+    REQUIRE_WRITER_PRINTS();
+    struct Case {
+        TpgwFrameStyle left, right; // the framed memos' styles
+        double leftWidth, rightWidth;
+        bool gaps; // between the memos and right of them
+        TpgwFrameTypes rightSides = ftAll;
+    };
+    const Case cases[] = {
+        {fsDouble, fsDot, 2, 2, false},
+        {fsDouble, fsDash, 1, 1, true},
+        {fsSolid, fsDouble, 3, 2, true},
+        {fsDash, fsSolid, 2, 1, false},
+        {fsDot, fsDouble, 1, 3, false, FrameSide(ftBottom)},
+        {fsDouble, fsSolid, 3, 0.5, true, FrameSide(ftLeft) | FrameSide(ftBottom)}};
+    constexpr double kRow = 24, kWidth = 100, kGap = 10;
+    const TempDir dir;
+    std::string names;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        const std::string n = std::to_string(k);
+        // The cells left of the memos: two or three in the upper row, one in the lower.
+        const int cells = c.gaps ? 3 : 2;
+        for (int i = 0; i < cells; ++i)
+            Memo(page, i * 120.0 / cells, 0, 120.0 / cells, kRow, "a");
+        Memo(page, 0, kRow, 120, kRow, "l");
+        const double gap = c.gaps ? kGap : 0;
+        const auto framed = [&](double left, const std::string& word, TpgwFrameStyle style,
+                                double width, TpgwFrameTypes sides) {
+            TpgwMemoView* memo = Memo(page, left, 0, kWidth, 2 * kRow, word);
+            memo->Frame()->SetTyp(sides);
+            memo->Frame()->SetStyle(style);
+            memo->Frame()->SetWidth(width);
+        };
+        framed(120, "LM" + n, c.left, c.leftWidth, ftAll);
+        framed(120 + kWidth + gap, "RM" + n, c.right, c.rightWidth, c.rightSides);
+        Memo(page, 120 + 2 * (kWidth + gap), 0, 80, 2 * kRow, "q");
+        TempDir::WriteAll(dir / ("case" + n + ".rtf"), Export());
+        names += " case" + n + ".rtf";
+    }
+    const auto [status, log] = WriterPrints(dir, names);
+    ASSERT_EQ(status, 0) << log;
+    constexpr int kDpi = 288; // four pixels a point: a double line a unit wide is two of 3 px
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        const Printed print = ReadPrint(dir / ("case" + n + ".pdf"), dir / ("case" + n), kDpi);
+        for (const bool leftMemo : {true, false}) {
+            const std::string word = (leftMemo ? "LM" : "RM") + n;
+            const TpgwFrameStyle style = leftMemo ? c.left : c.right;
+            SCOPED_TRACE(word + (style == fsDouble  ? " double"
+                                 : style == fsSolid ? " solid"
+                                                    : " broken"));
+            ASSERT_TRUE(print.Words.contains(word));
+            // The bottom under the text's corner, 0.75 points a unit across, 14.5 twips a unit
+            // down on a page alone.
+            const double left = print.Words.at(word)[0] * 72 / kDpi - 2;
+            const double foot = print.Words.at(word)[1] * 72 / kDpi + 2 * kRow * 14.5 / 20;
+            const double right = left + kWidth * 0.75;
+            const double drawn =
+                LineDrawn(print.Page, kDpi, false, left + 6, right - 6, foot - 6, foot + 6);
+            // The lines met going down across the band, the most at any point along it.
+            int across = 0;
+            for (double x = left + 6; x < right - 6; x += 0.5)
+                across =
+                    std::max(across, print.Page.Runs(x * kDpi / 72, (foot - 6) * kDpi / 72,
+                                                     x * kDpi / 72, (foot + 6) * kDpi / 72, false));
+            if (style == fsDot || style == fsDash) {
+                EXPECT_GT(drawn, 0.2) << "drawn";
+                EXPECT_LT(drawn, 0.85) << "broken";
+                EXPECT_EQ(across, 1) << "one line";
+            } else {
+                EXPECT_GT(drawn, 0.9) << "whole";
+                EXPECT_EQ(across, style == fsDouble ? 2 : 1) << "lines across";
+            }
         }
     }
 }
