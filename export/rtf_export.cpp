@@ -1225,7 +1225,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // bottoms of the row above stay as they are.
     std::int64_t ownTop = 0, fromAbove = 0, thinnest = std::numeric_limits<std::int64_t>::max();
     // Writer sets the content of every cell starting in the row down by the widest single top
-    // line among them, its own or another's: a picture as tall as its rows lost its foot.
+    // line among them, its own or another's, however short the row: a picture as tall as its
+    // rows lost its foot, one merged over rows whose first was a unit tall as well.
     std::int64_t singleTop = 0;
     // fn(index, object, first row, rows spanned) for each cell of the row this pass writes.
     const auto eachCell = [&](const auto& fn) {
@@ -1422,8 +1423,26 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                     row.TextLines.push_back({sb + 3, std::max<std::int64_t>(0, before - lift),
                                              h - before - *roomBelowLines(*object, h)});
                 }
-            } else
-                row.Cells += pictureCell(*object, {}, first == r ? std::min(singleTop, h) : 0);
+            } else {
+                // Writer sets the picture down by three widths of the widest double line along
+                // the top of another cell starting in the row, from the edge raised for it (one
+                // along its own top alone was seen to move it a pixel).
+                std::int64_t others = 0;
+                eachCell([&](int at, const TpgwIEMObject* other, int start, int) {
+                    if (start == r && other != object)
+                        others = std::max(others, doubleLineAbove(at));
+                });
+                const std::int64_t down =
+                    std::max<std::int64_t>(0, std::max(singleTop, 3 * others) - raisedTop);
+                // The edge under the picture's last row goes up by its double line's rise
+                // (raise): this row's as it is, a later one's as far as it may go; under a box
+                // keeping its room the edge stays.
+                const int last = split ? r : first + rowSpan - 1;
+                bool kept = false;
+                const std::int64_t below = last == r ? 0 : doubleLineBelow(pass, last, kept);
+                const std::int64_t rise = last == r ? raise : kept ? 0 : 3 * below / 2;
+                row.Cells += pictureCell(*object, {}, first == r ? down + rise : 0);
+            }
             if (split || rowSpan == 1)
                 bottomFor.emplace_back();
             else

@@ -241,7 +241,8 @@ private:
     static std::string encodeBlanksApart(std::u16string_view escaped,
                                          const std::string& latinBlanks, bool keepClosing);
     // over: what the cell holds beside the picture, drawn over it.
-    // lowered: twips Writer sets the picture down by in its row, which its foot would lose.
+    // lowered: twips of its rows' room the picture lacks: Writer sets it down by them in its
+    // first row, or its last row's edge goes up by them; its foot would lose them.
     std::string pictureCell(const TpgwIEMObject& object, const std::string& over = {},
                             std::int64_t lowered = 0);
     // A text with a small shape's picture under it (TpgwIEMObject::Image of a text): the

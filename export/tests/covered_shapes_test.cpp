@@ -735,6 +735,110 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureBesideAThickTopLine) {
     ExpectRtfSidesKept("lined", cases, false);
 }
 
+// A shape drawn as a picture over rows whose room a box beside it takes from their top or their
+// foot: a single top line of a memo starting with the shape, where the merged rows' first is a
+// unit tall (Writer still sets the picture down by the whole line); a double bottom line of a
+// memo ending with the shape, for which the edge under the rows goes up; a double top line of a
+// memo starting with the shape, which Writer sets it down by; a double bottom line of a memo
+// over it and the box beside. Its foot printed short in the first three. Round rectangles and
+// triangles 24 to 60 across, pens 1 to 3, solid and dashed; lines 1 to 3 wide.
+TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureInRowsABoxBesideShortens) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    enum Beside { kTopAfterUnitRow, kDoubleFoot, kDoubleTop, kDoubleAbove };
+    struct Row {
+        Beside beside;
+        TpgwShapeKind kind;
+        double side, pen;
+        TpgwFrameStyle style;
+        double line;
+    };
+    const Row rows[] = {
+        {kTopAfterUnitRow, skRoundRectangle, 40, 3, fsSolid, 3},
+        {kTopAfterUnitRow, skTriangle, 36, 1, fsSolid, 2},
+        {kTopAfterUnitRow, skRoundRectangle, 60, 2, fsDash, 1},
+        {kTopAfterUnitRow, skTriangle, 24, 2, fsSolid, 3},
+        {kDoubleFoot, skRoundRectangle, 36, 3, fsSolid, 3},
+        {kDoubleFoot, skTriangle, 60, 2, fsSolid, 2},
+        {kDoubleFoot, skRoundRectangle, 60, 1, fsDash, 1},
+        {kDoubleTop, skRoundRectangle, 40, 2, fsSolid, 3},
+        {kDoubleTop, skTriangle, 24, 3, fsDash, 2},
+        {kDoubleTop, skRoundRectangle, 60, 1, fsSolid, 1},
+        {kDoubleAbove, skRoundRectangle, 36, 2, fsSolid, 3},
+        {kDoubleAbove, skTriangle, 40, 2, fsSolid, 2},
+    };
+    const char* const besides[] = {"a top line after a row a unit tall", "a double bottom line",
+                                   "a double top line", "a double line above"};
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    double top = 40;
+    for (const Row& row : rows) {
+        const std::string label = "f" + std::to_string(cases.size()) + "x";
+        Memo(page, 40, top, 60, 16, label);
+        const double left = 200, next = left + row.side + 12;
+        TpgwShapeView* shape = Shape(page, row.kind);
+        shape->SetBounds(left, top, row.side, row.side);
+        shape->Frame()->SetWidth(row.pen);
+        shape->Frame()->SetStyle(row.style);
+        // A double line above: the bottom of a memo over the shape and the box beside it.
+        const bool above = row.beside == kDoubleAbove, foot = row.beside == kDoubleFoot;
+        TpgwMemoView* beside = above ? Memo(page, left - 20, top - 16, 200, 16, "v")
+                                     : Memo(page, next, top, 120, foot ? row.side : 20, "y");
+        if (above) Memo(page, next, top, 120, 20, "y");
+        beside->Frame()->SetTyp(FrameSide(foot || above ? ftBottom : ftTop));
+        beside->Frame()->SetWidth(row.line);
+        beside->Frame()->SetStyle(row.beside == kTopAfterUnitRow ? fsSolid : fsDouble);
+        if (row.beside == kTopAfterUnitRow) Memo(page, next + 130, top + 1, 40, 16, "z");
+        // The row under the double line, which the edge goes up into.
+        if (row.beside == kDoubleFoot) Memo(page, next, top + row.side, 120, 16, "w");
+        cases.push_back({label,
+                         std::string(row.kind == skTriangle ? "triangle " : "round rectangle ") +
+                             std::to_string(static_cast<int>(row.side)) + ", pen " +
+                             std::to_string(static_cast<int>(row.pen)) + ", beside " +
+                             besides[row.beside] + " " +
+                             std::to_string(static_cast<int>(row.line)) + " wide",
+                         row.kind, row.side, left, top, row.pen, false, kSameBox});
+        top += row.side + 36;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    rtf.SetFileName(dir / "shortened.rtf");
+    Drive(rtf);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf shortened.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / "shortened.pdf", dir / "shortened", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    ASSERT_GT(print.Page.Width, 0);
+    const Summed ourInk(ours.Page), theirInk(print.Page);
+    for (const Case& c : cases) {
+        const auto our = ours.Words.find(c.label);
+        const auto word = print.Words.find(c.label);
+        ASSERT_NE(our, ours.Words.end()) << c.what;
+        if (word == print.Words.end()) {
+            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+            continue;
+        }
+        const double ox = c.left * kScale, oy = c.top * kScale;
+        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
+                                     word->second[1] + oy - our->second[1]);
+        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
+        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
+        // A triangle's top and slanted sides cross the sides' measure at a point or two.
+        const char* const sides[] = {"top", "left", "bottom", "right"};
+        for (int k = 0; k < 4; ++k)
+            if (c.kind != skTriangle || k == 2)
+                EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                    << c.label << " " << c.what << ": its " << sides[k] << " side";
+        EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
+    }
+}
+
 } // namespace
 
 namespace {
