@@ -944,11 +944,17 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                     pageBottom = m.PageBottom(p);
                     break;
                 }
+            // A row's room moves every edge from b down to the row's top: none of them may
+            // have a frame line along it (a row's dotted rule, a check box's top), which would
+            // stand lower than ours. The text above may still take it (the last pass).
+            int lined = b + 1;
+            while (lined < end && m.YPosition(lined) < pageBottom - 0.5 && !lineAlong(lined))
+                ++lined;
             const double wanted = down;
             for (int pass = 0; pass < 3; ++pass)
                 for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
                     const int r = first + static_cast<int>(k);
-                    if (pass < 2 && m.YPosition(r) >= pageBottom - 0.5) continue;
+                    if (pass < 2 && (m.YPosition(r) >= pageBottom - 0.5 || r >= lined)) continue;
                     if (pass == 0 && !free(r)) continue;
                     // A gap nothing shows in gives all but the thinnest row the file states:
                     // kept a line's room, each gap gave a few tenths of a pixel, and every row
@@ -1009,6 +1015,24 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
         }
         if (covered) package.SharedTops.insert(below);
     }
+}
+
+bool TpgwODFExport::lineAlong(int b) const {
+    const TpgwIEMatrix& m = *matrix_;
+    for (int c = 0; c < m.GridWidth(); ++c)
+        for (const int r : {b - 1, b}) {
+            if (r < 0 || r >= m.GridHeight()) continue;
+            const int index = m.Cell(c, r);
+            const TpgwIEMObject* object = m.ObjectById(index);
+            if (!object || !object->Style) continue;
+            int col, row, colSpan, rowSpan;
+            m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+            const bool top = r == b;
+            if ((top ? row : row + rowSpan) == b &&
+                (object->Style->FrameSides & FrameSide(top ? ftTop : ftBottom)))
+                return true;
+        }
+    return false;
 }
 
 long long TpgwODFExport::sheetRowSteps(Package& package, int page, double height) const {
