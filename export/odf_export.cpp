@@ -936,21 +936,38 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                 pageBottom = m.PageBottom(p);
                 break;
             }
+        // A row's room moves every edge from b down to the row's top: none of them may have
+        // a frame line along it (a row's dotted rule, a check box's top), which would stand
+        // lower than ours. What a text above is owed may pass such an edge, its line a little
+        // lower rather than its foot cut; so may the double line's half a text above lacks
+        // (the last pass).
+        int lined = b + 1;
+        while (lined < end && m.YPosition(lined) < pageBottom - 0.5 && !lineAlong(lined))
+            ++lined;
         const double wanted = down;
-        double forced = 0;
-        for (int pass = 0; pass < 3; ++pass)
+        double forced = 0, pastLined = 0;
+        // Passes 0 and 1 above the first lined edge, 2 and 3 as they past it, 4 forced.
+        for (int pass = 0; pass < 5; ++pass) {
+            const int kind = pass % 2;
+            if (pass == 2) pastLined = std::min(down, owed);
             for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
                 const int r = first + static_cast<int>(k);
-                if (pass < 2 && m.YPosition(r) >= pageBottom - 0.5) continue;
-                if (pass == 0 && !free(r)) continue;
+                if (pass < 4 && m.YPosition(r) >= pageBottom - 0.5) continue;
+                if (pass < 2 && r >= lined) continue;
+                if ((pass == 2 || pass == 3) && (r < lined || pastLined <= 0)) continue;
+                if (pass < 4 && kind == 0 && !free(r)) continue;
                 // A gap nothing shows in gives all but the thinnest row the file states:
                 // kept a line's room, each gap gave a few tenths of a pixel, and every row
                 // down to the gaps far below stood lower than ours, a check box among them
                 // a point and a half below its place.
-                const double floor = pass == 0 && blank(r) ? kThinnest : minRow;
+                const double floor = pass < 4 && kind == 0 && blank(r) ? kThinnest : minRow;
                 double taken = std::min(down, std::max(0.0, heights[k] - floor));
-                if (pass == 1) taken = std::min(taken, slack(r));
-                if (pass == 2) {
+                if (pass < 4 && kind == 1) taken = std::min(taken, slack(r));
+                if (pass == 2 || pass == 3) {
+                    taken = std::min(taken, pastLined);
+                    pastLined -= taken;
+                }
+                if (pass == 4) {
                     // The first passes gave what is owed first.
                     const double early = std::max(0.0, wanted - down - forced - owed);
                     taken = std::min(taken, std::max(0.0, needed - early - forced));
@@ -959,6 +976,7 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
                 heights[k] -= taken;
                 down -= taken;
             }
+        }
         heights[i - 1] -= down;
     };
     // By the double-topped cell, what it could not get over its top.
@@ -1054,6 +1072,24 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
         }
         if (covered) package.SharedTops.insert(below);
     }
+}
+
+bool TpgwODFExport::lineAlong(int b) const {
+    const TpgwIEMatrix& m = *matrix_;
+    for (int c = 0; c < m.GridWidth(); ++c)
+        for (const int r : {b - 1, b}) {
+            if (r < 0 || r >= m.GridHeight()) continue;
+            const int index = m.Cell(c, r);
+            const TpgwIEMObject* object = m.ObjectById(index);
+            if (!object || !object->Style) continue;
+            int col, row, colSpan, rowSpan;
+            m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+            const bool top = r == b;
+            if ((top ? row : row + rowSpan) == b &&
+                (object->Style->FrameSides & FrameSide(top ? ftTop : ftBottom)))
+                return true;
+        }
+    return false;
 }
 
 long long TpgwODFExport::sheetRowSteps(Package& package, int page, double height) const {

@@ -105,6 +105,8 @@ private:
                            std::vector<double>& heights) const;
     // The cells starting at row b that leave their top line to the double lines above.
     void shareTops(Package& package, int b) const;
+    // Whether a cell's top or bottom frame line runs along row edge b.
+    bool lineAlong(int b) const;
     // A sheet's row of height (units) on page in thousandths of a centimetre, its edge as the
     // reader stacks the page's rows where ours is.
     long long sheetRowSteps(Package& package, int page, double height) const;

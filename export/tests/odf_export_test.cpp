@@ -1075,10 +1075,11 @@ TEST_F(OdfExports, ANumberItsBoxCutsKeepsItsValueInTheSheetAndItsPieceInTheText)
 // page.
 // A text document's reader draws a double line inside the cell whose side it is, three frame
 // widths tall: the edge under a caption's double bottom goes down by half the line, so that the
-// line stands astride it as ours does instead of over the caption's text. A check box makes the
-// row below thinner than that. The memo below keeps its height: taken from its rows, its text
-// started lower and lost the foot of its last line. A spreadsheet's reader draws the line
-// astride the edge already.
+// line stands astride it as ours does instead of over the caption's text. The memo below keeps
+// its height: taken from its rows, its text started lower and lost the foot of its last line.
+// A check box's top in the row below is a frame line that stays where ours is: the double line
+// goes down only as far as the row above the box gives, and the memo's foot stays too. A
+// spreadsheet's reader draws the line astride the edge already.
 TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     struct Case {
@@ -1096,8 +1097,10 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
         ASSERT_EQ(text.size(), sheet.size());
         ASSERT_GE(text.size(), 2u);
         const double half = 1.5 * c.width / 37.82;
+        const bool boxed = c.boxTop > 0;
         EXPECT_NEAR(sheet[0], 30 / 37.82, 0.002);
-        EXPECT_NEAR(text[0], sheet[0] + half, 0.002);
+        EXPECT_NEAR(text[0], sheet[0] + (boxed ? std::min(half, c.boxTop / 37.82 - 0.045) : half),
+                    0.002);
         // The memo under the line keeps its height, standing lower by as much: the gap above
         // the next memo gives the room, and that one stands where ours does.
         double total = 0, sheetTotal = 0;
@@ -1105,8 +1108,11 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
             total += text[i];
             sheetTotal += sheet[i];
             EXPECT_GE(text[i], 0.045 - 0.001) << i;
+            if (boxed && std::abs(sheetTotal - (30 + c.boxTop) / 37.82) < 0.002)
+                EXPECT_NEAR(total, sheetTotal, 0.003) << "the box's top";
             if (std::abs(sheetTotal - 50 / 37.82) < 0.002)
-                EXPECT_NEAR(total, sheetTotal + half, 0.003) << "the memo under the line";
+                EXPECT_NEAR(total, sheetTotal + (boxed ? 0 : half), 0.003)
+                    << "the memo under the line";
             if (std::abs(sheetTotal - 60 / 37.82) < 0.002)
                 EXPECT_NEAR(total, sheetTotal, 0.003) << "the memo under the gap";
         }
@@ -1221,6 +1227,79 @@ TEST_F(OdfExports, ABoxBelowAThinGapUnderADoubleCaptionStandsWhereOursDoes) {
         ASSERT_GE(boxEdge, 0);
         EXPECT_NEAR(captionFoot, (30 + 1.5 * c.width) / 37.82, 0.003) << "the line astride";
         EXPECT_NEAR(boxEdge, box / 37.82, 0.003) << "the box where ours is";
+        EXPECT_NEAR(total, sheetTotal, 0.004);
+    }
+}
+
+// The room for a double line's half comes from rows above the next edge a frame line runs
+// along: a row giving it lower down moves that edge too. Under a check box framed double, the
+// rows down to its row's end were too thin to give, and a blank gap under the row gave it all:
+// the row's dotted rule (or the next row's top, a box's top) stood lower than ours, the
+// memos' bottoms with it. The double line then stands as low as the rows above the rule
+// let it.
+TEST_F(OdfExports, AnEdgeAFrameLineRunsAlongStaysWhereOursIsUnderADoubleLine) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    enum Lined { kRowBottom, kNextTop, kBoxTop };
+    struct Case {
+        double width; // of the double line, whose half is 1.5 widths
+        double boxed; // 0: a caption 40 high framed double below; else a box this big
+        double below; // from the double line down to the lined edge
+        Lined lined;  // what frame line runs along that edge
+        TpgwFrameStyle style;
+        double ruleWidth;
+    } cases[] = {{3, 12, 2, kRowBottom, fsDot, 1}, {2, 12, 1, kRowBottom, fsSolid, 0.5},
+                 {4, 0, 1, kRowBottom, fsDash, 2}, {1, 0, 0.5, kNextTop, fsSolid, 1},
+                 {3, 0, 1.5, kNextTop, fsDot, 1},  {2, 10, 1, kBoxTop, fsSolid, 1},
+                 {4, 0, 1, kBoxTop, fsDashDot, 1}, {2, 0, 12, kRowBottom, fsDot, 1},
+                 {3, 12, 14, kNextTop, fsSolid, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " px, box " + std::to_string(c.boxed) + ", edge " +
+                     std::to_string(c.below) + " below, kind " + std::to_string(c.lined) +
+                     ", style " + std::to_string(c.style));
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        const double top = c.boxed > 0 ? 2 : 0;
+        // A caption with room for its line beside its text: one whose text the line inside
+        // would cut moves the edge whatever it carries.
+        const double line = top + (c.boxed > 0 ? c.boxed : 40);
+        const double edge = line + c.below;
+        TpgwMemoView* doubled = c.boxed > 0 ? Memo(page, 320, top, c.boxed, c.boxed, "")
+                                            : Memo(page, 320, 0, 80, 40, "Cap");
+        doubled->Frame()->SetTyp(c.boxed > 0 ? ftAll : FrameSide(ftBottom));
+        doubled->Frame()->SetStyle(fsDouble);
+        doubled->Frame()->SetWidth(c.width);
+        const auto rule = [&](TpgwMemoView* memo, TpgwFrameType side) {
+            memo->Frame()->SetTyp(FrameSide(side));
+            memo->Frame()->SetStyle(c.style);
+            memo->Frame()->SetWidth(c.ruleWidth);
+        };
+        // The row beside, down to the edge, and a blank gap under it down to the next row.
+        TpgwMemoView* row = Memo(page, 0, 0, 300, edge, "Row");
+        if (c.lined == kRowBottom) rule(row, ftBottom);
+        if (c.lined == kNextTop) rule(Memo(page, 0, edge, 300, 20, "Next"), ftTop);
+        if (c.lined == kBoxTop) rule(Memo(page, 420, edge, 12, 12, ""), ftTop);
+        Memo(page, 0, edge + 40, 300, 20, "Foot");
+        const std::vector<double> sheet = RowHeights(Package(*ods, "sheet.zip"));
+        const std::vector<double> text = RowHeights(Package(*odt, "text.zip"));
+        ASSERT_EQ(text.size(), sheet.size());
+        double total = 0, sheetTotal = 0, lineEdge = -1, linedEdge = -1;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            total += text[i];
+            sheetTotal += sheet[i];
+            if (std::abs(sheetTotal - line / 37.82) < 0.002) lineEdge = total;
+            if (std::abs(sheetTotal - edge / 37.82) < 0.002) linedEdge = total;
+        }
+        ASSERT_GE(lineEdge, 0);
+        ASSERT_GE(linedEdge, 0);
+        EXPECT_NEAR(linedEdge, edge / 37.82, 0.003) << "the frame line where ours is";
+        // The double line no lower than astride the edge, nor above ours; astride where the
+        // rows above the rule have the room.
+        const double half = 1.5 * c.width / 37.82;
+        EXPECT_GE(lineEdge, line / 37.82 - 0.002);
+        EXPECT_LE(lineEdge, line / 37.82 + half + 0.002);
+        if (c.below >= 1.5 * c.width + 0.045 * 37.82)
+            EXPECT_NEAR(lineEdge, line / 37.82 + half, 0.003) << "the line astride";
         EXPECT_NEAR(total, sheetTotal, 0.004);
     }
 }
