@@ -35,8 +35,10 @@ struct Case;
 class CoveredShapes : public ReaderPrintFixture {
 protected:
     // Our PDF of the page and Writer's print of its RTF (STEM.rtf): each case's sides hold 0.8
-    // of ours (0.9 of fainter ones), and with `whole` all its ink half of ours.
-    void ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases, bool whole);
+    // of ours (0.9 of fainter ones), and with `whole` all its ink half of ours. checked: which
+    // sides (0 top, 1 left, 2 bottom, 3 right) of a case to hold to it, every one without.
+    void ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases, bool whole,
+                            const std::function<bool(const Case&, int)>& checked = {});
     // Our PDF of the page and the browser's print of its HTML (STEM-html.html): each case's
     // sides hold LEAST of ours.
     void ExpectBrowserSidesKept(const std::string& stem, const std::vector<Case>& cases,
@@ -309,7 +311,8 @@ void ExpectShapesKept(const TempDir& dir, const std::string& stem, const std::ve
 }
 
 void CoveredShapes::ExpectRtfSidesKept(const std::string& stem, const std::vector<Case>& cases,
-                                       bool whole) {
+                                       bool whole,
+                                       const std::function<bool(const Case&, int)>& checked) {
     TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
     TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
@@ -340,8 +343,9 @@ void CoveredShapes::ExpectRtfSidesKept(const std::string& stem, const std::vecto
         const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
         const char* const sides[] = {"top", "left", "bottom", "right"};
         for (int k = 0; k < 4; ++k)
-            EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
-                << c.label << " " << c.what << ": its " << sides[k] << " side";
+            if (!checked || checked(c, k))
+                EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
+                    << c.label << " " << c.what << ": its " << sides[k] << " side";
         if (whole) EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
     }
 }
@@ -801,42 +805,9 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureInRowsABoxBesideShortens) {
                          row.kind, row.side, left, top, row.pen, false, kSameBox});
         top += row.side + 36;
     }
-    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
-    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
-    rtf.SetFileName(dir / "shortened.rtf");
-    Drive(rtf);
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf shortened.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
-    const Printed print = ReadPrint(dir / "shortened.pdf", dir / "shortened", 96 * kScale);
-    ASSERT_GT(ours.Page.Width, 0);
-    ASSERT_GT(print.Page.Width, 0);
-    const Summed ourInk(ours.Page), theirInk(print.Page);
-    for (const Case& c : cases) {
-        const auto our = ours.Words.find(c.label);
-        const auto word = print.Words.find(c.label);
-        ASSERT_NE(our, ours.Words.end()) << c.what;
-        if (word == print.Words.end()) {
-            ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
-            continue;
-        }
-        const double ox = c.left * kScale, oy = c.top * kScale;
-        const auto [tx, ty] = Corner(theirInk, c, word->second[0] + ox - our->second[0],
-                                     word->second[1] + oy - our->second[1]);
-        const PartsInk want = InkOf(ours.Page, ourInk, c, ox, oy);
-        const PartsInk got = InkOf(print.Page, theirInk, c, tx, ty);
-        // A triangle's top and slanted sides cross the sides' measure at a point or two.
-        const char* const sides[] = {"top", "left", "bottom", "right"};
-        for (int k = 0; k < 4; ++k)
-            if (c.kind != skTriangle || k == 2)
-                EXPECT_GE(got.Sides[k], std::min(0.8, 0.9 * want.Sides[k]))
-                    << c.label << " " << c.what << ": its " << sides[k] << " side";
-        EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
-    }
+    // A triangle's top and slanted sides cross the sides' measure at a point or two.
+    ExpectRtfSidesKept("shortened", cases, true,
+                       [](const Case& c, int side) { return c.kind != skTriangle || side == 2; });
 }
 
 } // namespace
