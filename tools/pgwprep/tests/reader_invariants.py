@@ -831,6 +831,12 @@ def source_text(folder):
     return unicodedata.normalize("NFKC", "\n".join(parts))
 
 
+def wraps_inside(end, start):
+    """Whether a line ending in END and the next starting with START may be one word wrapped:
+    a Latin word or number, also cut right after its thousands or decimal mark (259, / 277.29)."""
+    return latin(start) and (latin(end) or (end in ",." and start.isdigit()))
+
+
 def wrapped_words(raw, source):
     """Our lines' pieces of a word wrapped inside it, as the source holds the word whole (a hard
     line end between the two is no wrap): piece -> the words joined again. A line that is one
@@ -843,7 +849,7 @@ def wrapped_words(raw, source):
             continue
         pieces = [line[-1]]
         for below in lines[i + 1:]:
-            if not below or not latin(pieces[-1][-1]) or not latin(below[0][0]):
+            if not below or not wraps_inside(pieces[-1][-1], below[0][0]):
                 break
             if "".join(pieces) + below[0] not in source:
                 break

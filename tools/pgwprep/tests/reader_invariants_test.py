@@ -440,16 +440,19 @@ class Matcher(unittest.TestCase):
         # A date made as the report printed, wider than its memo, wraps inside its digits in
         # ours; the prepared report holds it whole, as the cells do. Two words a lost blank
         # joined in the reader are no wrap.
-        ours = "报告日期\nDate：2026-12-1\n7 止\n合计 Total：￥12\n34.50 元整"
+        # Cut right after a thousands mark as well; a list's blank after its comma is no wrap.
+        ours = ("报告日期\nDate：2026-12-1\n7 止\n合计 Total：￥12\n34.50 元整\n"
+                "转下页 Carried\nforward：￥259,\n277.29\n剂量 3,\n5 mg")
         # Its texts are UTF-8, a face's name in the stored format's code page.
         pp3 = ('<font n="'.encode() + "宋体".encode("gbk") + '"/><m9 u="报告日期 Date：2026-12-17 止"/>'
-               '<m9 u="合计 Total：￥12 34.50 元整"/>'.encode())
+               '<m9 u="合计 Total：￥12 34.50 元整"/>'
+               '<m9 u="转下页 Carried forward：￥259,277.29"/><m9 u="剂量 3, 5 mg"/>'.encode())
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "list.pp3"), "wb") as f:
                 f.write(pp3)
             source = ri.source_text(folder)
         joined = ri.rejoined(ours, source)
-        self.assertEqual(ri.numbers(joined), ri.numbers("2026-12-17 12 34.50"))
+        self.assertEqual(ri.numbers(joined), ri.numbers("2026-12-17 12 34.50 259,277.29 3 5"))
         self.assertIn("Date:2026-12-17 止", unicodedata.normalize("NFKC", joined))
         self.assertEqual(ri.rejoined(ours, ""), ours)
 
