@@ -1063,6 +1063,18 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     stretch && object->Top() < free && object->Top() + object->Height() > free &&
                     stretch->StretchMode() == smDontStretch &&
                     stretch->ShowsAllLinesIn(free - object->Top());
+                // Unless the room ends in the letters of the line after those, which the box
+                // shows down to its baseline: cut there that line prints cut through, and its
+                // rest, less than a line, would show nothing. A box a page holds goes on whole.
+                if (shownWhole && object->Height() <= pageRoom &&
+                    stretch->CutsALineIn(free - object->Top())) {
+                    const double by = free - object->Top();
+                    moveBelow(object, object->Top() + object->Height(), by);
+                    moved[object] += by;
+                    object->SetLaidOutTop(free);
+                    ++i;
+                    continue;
+                }
                 if (shownWhole) object->SetLaidOutHeight(free - object->Top());
                 if (shownWhole || object->Top() + object->Height() <= free) {
                     piece.push_back(object);

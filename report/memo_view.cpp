@@ -856,6 +856,28 @@ bool TpgwCustomMemoView::ShowsAllLinesIn(double height) {
     return room >= 1 && room >= lines(Height());
 }
 
+bool TpgwCustomMemoView::CutsALineIn(double height) {
+    TpgwTextDrawing* td = textDrawing();
+    if (!td) return false;
+    TpgwTextDrawingLock lock(*td);
+    setUpDrawing(*td);
+    // A line's baseline stands its face's ascent below its top; the face measured large, the
+    // ratio does not round.
+    TFontData large = (highlight_->Active() ? *highlight_->Font() : *Font()).Data();
+    large.Height = -1000;
+    const auto measurer = TFontMeasurer::ForFont(large);
+    const double line = td->LineHeight();
+    if (line <= 0) return false;
+    const double ascent = (line - LineSpacing()) * measurer->Metrics().Ascent /
+                          std::max(1, measurer->EmPixels());
+    auto baselines = [&](double h) {
+        const TRect layout = layoutRect(h, true);
+        const double below = layout.Bottom - layout.Top + 1 - ascent;
+        return below < 0 ? 0.0 : std::floor(below / line) + 1;
+    };
+    return baselines(height) < baselines(Height());
+}
+
 // ---- TpgwMemoView
 // --------------------------------------------------------------------------------
 

@@ -151,6 +151,7 @@ public:
     bool HasPendingPart() const override { return pendingFrom_ < pendingLines_.size(); }
     bool KeepsParts() const override { return true; }
     bool ShowsAllLinesIn(double height) override;
+    bool CutsALineIn(double height) override;
     // The text still to print after the parts taken, as the next part takes it.
     std::u16string PendingText() const;
     void BeginDraw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,

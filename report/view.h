@@ -338,6 +338,12 @@ public:
         (void)height;
         return false;
     }
+    // Whether a part of the given height ends above the baseline of a line that the object's
+    // own height shows down to its baseline: cut there, that line's letters are cut through.
+    virtual bool CutsALineIn(double height) {
+        (void)height;
+        return false;
+    }
 
 private:
     TpgwStretchMode stretchMode_ = smDontStretch;

@@ -1590,6 +1590,66 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
     }
 }
 
+// A fixed memo whose box shows its last line down to the baseline, its descent cut, with more
+// text past the box, cut at the page's foot in that line's letters (its whole lines all fit):
+// shortened there, the line printed cut through, and a rest piece would show nothing of it.
+// It goes on whole to the next page, at its height and with its whole text, on every paper.
+TEST_F(EngineBands, FixedMemoCutInTheLettersOfItsLastShownLineGoesOnWhole) {
+    struct Case {
+        const char* face;
+        int pixels;
+        double spacing;
+        int lines;
+    };
+    const Case cases[] = {
+        {"Times New Roman", 12, 3, 2},
+        {"Arial", 13, 1, 3},
+        {"Courier New", 16, 5, 2},
+    };
+    for (const Case& c : cases)
+        for (double paper : {297.0, 150.0, 100.0})
+            for (double cutAt : {0.35, 0.6}) { // of the last line's em, below its top
+                SCOPED_TRACE(testing::Message() << c.face << " " << c.pixels << "px, " << c.lines
+                                                << " lines, paper " << paper << ", cut at "
+                                                << cutAt);
+                Load("split_beside.pg3");
+                Find<TpgwReportPage>("Page1")->SetPaperHeight(paper);
+                Find<TpgwMemoView>("Left")->SetText("left");
+                auto* right = Find<TpgwMemoView>("Right");
+                right->Font()->SetName(c.face);
+                right->Font()->SetHeight(-c.pixels);
+                right->SetLineSpacing(c.spacing);
+                right->Frame()->SetTyp(15);
+                std::string text;
+                for (int i = 1; i <= c.lines + 2; ++i)
+                    text += (i > 1 ? "\r\n" : "") + std::string("right ") + std::to_string(i);
+                right->SetText(text);
+                right->SetStretchMode(smDontStretch);
+                // The last line's em all but half a unit within the box, its spacing cut off.
+                const double pitch = c.pixels + c.spacing;
+                const double box = right->GapY() * 2 + (c.lines - 1) * pitch + c.pixels - 0.5;
+                right->SetHeight(box);
+                Find<TpgwView>("Note")->SetTop(box + 10);
+                Find<TpgwView>("Foot")->SetTop(box + 32);
+                const double pageHeight = (paper - 20) * pg01cm;
+                const double room = right->GapY() + (c.lines - 1) * pitch + cutAt * c.pixels;
+                Find<TpgwReportTitle>("Title")->SetHeight(pageHeight - room);
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                Lines pieces;
+                for (int i = 0; i < PageCount(); ++i)
+                    for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                        if (auto* memo =
+                                dynamic_cast<TpgwCustomMemoView*>(band->FindObject("Right")))
+                            pieces.push_back(std::to_string(i + 1) + " " + Num(memo->Height()) +
+                                             " " + MemoText(*memo));
+                std::string whole = text;
+                for (std::size_t at; (at = whole.find("\r\n")) != std::string::npos;)
+                    whole.replace(at, 2, "/");
+                EXPECT_EQ(pieces, Lines{"2 " + Num(box) + " " + whole});
+            }
+}
+
 // Two memos side by side in faces of their own above a note and a line, all split over a page
 // break: whatever is cut of each memo, the note stays right below the lower memo's end and
 // nothing of the band prints over anything else of it, whichever memo ends first.
