@@ -1485,14 +1485,16 @@ TEST_F(EngineBands, FixedMemoInASplitRowKeepsItsWholeText) {
 // A framed memo of fixed height, with lines past its end, cut at the page's foot from a
 // fraction of a pixel to a line above its end, on papers of three heights: every
 // piece of it holds a line (none is a bare frame, however thin), each line its box shows
-// prints once and in order, and a memo left in one piece keeps its whole text.
+// prints once and in order, and a memo left in one piece keeps its whole text. A box that
+// ends inside its last line, below its baseline, shows that line in its piece as far as the
+// box does: never cut through its letters by the page's foot.
 TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
     struct Case {
         const char* face;
         int pixels; // the font's height
         double spacing;
         int lines; // the lines its box shows
-        double box; // 0: the height measured for those lines
+        double box; // 0: the height measured for those lines; below 0: less that many lines
     };
     const Case cases[] = {
         {"Times New Roman", 12, 2, 2, 28}, // lines that fill the box to its frame
@@ -1500,6 +1502,8 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
         {"Arial", 13, 0, 1, 0},
         {"Courier New", 16, 5, 3, 0},
         {"宋体", 15, 2, 4, 0},
+        {"Times New Roman", 13, 0, 2, -0.2}, // its last line partly in the box
+        {"宋体", 13, 4, 3, -0.3},
     };
     auto lines = [](const char* word, int from, int to) {
         std::string text;
@@ -1514,7 +1518,9 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
     };
     for (const Case& c : cases)
         for (double paper : {297.0, 150.0, 100.0})
-            for (double shortBy : {0.28, 0.95, 2.5, -1.0}) { // negative: that many lines
+            for (double shortBy : {0.28, 0.95, 2.5, 4.6, -1.0}) { // negative: that many lines
+                // Cut a line above its end, a box ending inside a line splits by whole lines.
+                if (c.box < 0 && shortBy < 0) continue;
                 SCOPED_TRACE(testing::Message() << c.face << " " << c.pixels << "px, spacing "
                                                 << c.spacing << ", " << c.lines << " lines, paper "
                                                 << paper << ", short by " << shortBy);
@@ -1527,8 +1533,12 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
                 right->SetLineSpacing(c.spacing);
                 right->Frame()->SetTyp(15);
                 right->Frame()->SetStyle(fsAltDot);
+                right->SetText(lines("right", 1, 2));
+                const double two = right->CalcHeight();
+                right->SetText(lines("right", 1, 1));
+                const double pitch = two - right->CalcHeight();
                 right->SetText(lines("right", 1, c.lines));
-                const double box = c.box > 0 ? c.box : right->CalcHeight();
+                const double box = c.box > 0 ? c.box : right->CalcHeight() + c.box * pitch;
                 const std::string whole = lines("right", 1, c.lines) + "\r\n" + lines("past", 1, 3);
                 right->SetText(whole);
                 right->SetStretchMode(smDontStretch);
@@ -1539,9 +1549,11 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
                 const double line = c.pixels + c.spacing;
                 const double room = box - (shortBy < 0 ? -shortBy * line : shortBy);
                 Find<TpgwReportTitle>("Title")->SetHeight(pageHeight - room);
+                const double gap = right->GapY();
                 ASSERT_TRUE(Prepare()) << report->Errors().Text();
 
                 std::vector<std::string> pieces;
+                std::vector<double> heights;
                 std::string shown;
                 for (int i = 0; i < PageCount(); ++i)
                     for (TpgwComponent* band : Store().GetPage(i)->Objects())
@@ -1549,6 +1561,7 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
                                 dynamic_cast<TpgwCustomMemoView*>(band->FindObject("Right"))) {
                             const std::string text = MemoText(*memo);
                             pieces.push_back(text);
+                            heights.push_back(memo->Height());
                             EXPECT_GE(memo->Height(), 1) << "page " << i + 1;
                             EXPECT_LE(band->Top() + memo->Top() + memo->Height(), pageHeight + 0.01)
                                 << "page " << i + 1;
@@ -1560,6 +1573,21 @@ TEST_F(EngineBands, FixedMemoCutAtThePageFootPrintsNoPieceWithoutALine) {
                 for (const std::string& piece : pieces)
                     EXPECT_NE(piece.find("right"), std::string::npos)
                         << "a piece without a line: " << testing::PrintToString(pieces);
+                // How far down the box, or a piece of it, its layout reaches into the k-th
+                // line it holds (from 0).
+                auto into = [&](double height, int k) {
+                    return std::min(pitch, height - 2 * gap - k * pitch);
+                };
+                const double inBox = into(box, c.lines - 1);
+                if (inBox >= pitch / 2 && inBox < pitch)
+                    for (std::size_t p = 0; p < pieces.size(); ++p) {
+                        const std::size_t at = pieces[p].find("right " + std::to_string(c.lines));
+                        if (at == std::string::npos) continue;
+                        const int k = static_cast<int>(
+                            std::count(pieces[p].begin(), pieces[p].begin() + at, '/'));
+                        EXPECT_GE(into(heights[p], k), inBox - 1)
+                            << "its last line cut short in piece " << p + 1;
+                    }
                 EXPECT_EQ(shown, slashed(lines("right", 1, c.lines)));
                 if (pieces.size() == 1) EXPECT_EQ(pieces[0], slashed(whole));
                 // Cut a line above its end, its last line goes on in a piece of its own.
