@@ -271,24 +271,13 @@ TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, boo
     // A copy as the band printed it: the band is put back to its design once it is finished.
     piece.Band.reset(copyForOutput(band, nullptr));
     piece.Band->SetLaidOutHeight(bottom - top);
-    std::vector<TpgwComponent*> copies;
-    for (TpgwComponent* o : under) {
-        copies.push_back(copyForOutput(o, piece.Band.get()));
-        copies.back()->SetLaidOutTop(o->Top() - top);
-    }
+    for (TpgwComponent* o : under)
+        copyForOutput(o, piece.Band.get())->SetLaidOutTop(o->Top() - top);
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> above;
-    std::vector<double> aboveBottoms;
     for (TpgwComponent* object : all)
-        if (std::find(under.begin(), under.end(), object) == under.end()) {
-            above.push_back(object);
-            aboveBottoms.push_back(object->Top() + object->Height());
-        }
+        if (std::find(under.begin(), under.end(), object) == under.end()) above.push_back(object);
     const double height = band->Height();
-    // The band's room below its lowest object, which the piece ends with.
-    double margin = height;
-    for (TpgwComponent* object : all)
-        margin = std::min(margin, height - object->Top() - object->Height());
     band->SetObjectList(above);
     band->SetLaidOutHeight(top);
     try {
@@ -300,33 +289,6 @@ TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, boo
         band->SetObjectList(all);
         band->SetLaidOutHeight(height);
         throw;
-    }
-    if (split) {
-        // What grew above an object pushed it down by all its height, which the pieces before
-        // the last have printed: the piece keeps to the last one's frame, as the subreports
-        // do, or it would stand that height below its rows, past the page's foot.
-        std::vector<double> tops;
-        bool shifted = false;
-        for (TpgwComponent* o : under) {
-            double shift = 0;
-            for (std::size_t i = 0; i < above.size(); ++i) {
-                TpgwComponent* a = above[i];
-                if (aboveBottoms[i] <= o->Top() + 0.01 && a->Left() < o->Left() + o->Width() &&
-                    o->Left() < a->Left() + a->Width())
-                    shift = std::max(shift, aboveBottoms[i] - (a->Top() + a->Height()));
-            }
-            tops.push_back(o->Top() - shift);
-            shifted = shifted || shift > 0.01;
-        }
-        if (shifted) {
-            const double first = *std::min_element(tops.begin(), tops.end());
-            double end = 0;
-            for (std::size_t i = 0; i < under.size(); ++i) {
-                copies[i]->SetLaidOutTop(tops[i] - first);
-                end = std::max(end, tops[i] - first + under[i]->Height());
-            }
-            piece.Band->SetLaidOutHeight(end + std::max(margin, 0.0));
-        }
     }
     band->SetObjectList(all);
     band->SetLaidOutHeight(height);

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/outline.h"
@@ -1406,97 +1405,6 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
             expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
             expected.push_back("Closing");
             expected.push_back("Signature");
-        }
-        EXPECT_EQ(seen, expected);
-        TearDown();
-    }
-}
-
-TEST_F(EngineSideways, ClosingLinesUnderASplitRecordKeepToThePage) {
-    // A record split over pages by a memo above one subreport only, with a closing line under
-    // each subreport: the memo pushed the line under its own side down by all its height, the
-    // line under the other side not at all. Both lines print once, below the rows, and on the
-    // page: the split's pieces took the memo's height, the closing lines never run past the
-    // page's foot.
-    struct Case {
-        double PaperWidth, PaperHeight;
-        int Columns, Lines, Left, Right, Masters;
-    };
-    const std::vector<Case> cases{
-        {210, 297, 1, 80, 3, 4, 1},   // A4, over two pages
-        {176, 250, 2, 300, 2, 9, 2},  // B5 in columns, over several pages
-        {297, 210, 2, 120, 12, 1, 2}, // landscape, the left rows longer
-        {192, 135, 1, 60, 1, 1, 3},   // a small custom paper
-        {210, 297, 2, 20, 2, 2, 2},   // a memo within its column: no split
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
-                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
-                     " lines, rows " + std::to_string(c.Left) + "/" + std::to_string(c.Right) +
-                     " x" + std::to_string(c.Masters));
-        SetUp();
-        double width, height, column;
-        TpgwReportPage* page =
-            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
-        auto* master = NewBand<TpgwMasterData>(page, "Master", 40, 80);
-        master->SetWidth(column);
-        master->SetRowCount(c.Masters);
-        master->SetStretched(true);
-        master->SetAllowSplit(true);
-        const double side = (column - 10) / 2;
-        std::string text = "M[Line]";
-        for (int n = 2; n <= c.Lines; ++n)
-            text += "\r\nline " + std::to_string(n);
-        NewMemo(master, "Grows", text, 0, 0, side / 2, 20)->SetStretchMode(smActualHeight);
-        for (const auto& [prefix, rows, left] :
-             {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, side + 10}}) {
-            auto* sub = new TpgwSubreport(report.get());
-            sub->SetParent(master);
-            sub->SetName(std::string(prefix) + "Sub");
-            sub->SetBounds(left, 24, side, 20);
-            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
-            rowsPage->FindObject(prefix)->SetWidth(side);
-            static_cast<TpgwMemoView*>(rowsPage->FindObject(std::string(prefix) + "Memo"))
-                ->SetWidth(side);
-            sub->SetPage(rowsPage);
-            NewMemo(master, std::string(prefix) + "Closing", std::string(prefix) + "C[Line]", left,
-                    48, side, 16);
-        }
-        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "PageFooterMemo", "PF", 0, 2,
-                width, 18);
-
-        Watchdog watchdog(60);
-        ASSERT_TRUE(Prepare()) << report->Errors().Text();
-        const auto pages = Placement();
-        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
-        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
-        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
-        EXPECT_EQ(PrintedTexts(pages, "LClosing"), RowTexts("LC", c.Masters, 1));
-        EXPECT_EQ(PrintedTexts(pages, "RClosing"), RowTexts("RC", c.Masters, 1));
-        // Reading order (page, column, top): each record's memo, its rows, then its closing
-        // lines, then the next record.
-        std::vector<std::tuple<std::size_t, int, double, std::string>> order;
-        const double columnWidth = c.Columns > 1 ? column : width + 1;
-        for (std::size_t n = 0; n < pages.size(); ++n)
-            for (const SidewaysPlaced& p : pages[n]) {
-                if (p.Object == "PageFooterMemo") continue;
-                const std::string what = p.Object == "LMemo" || p.Object == "RMemo" ? "row"
-                                         : p.Object == "Grows"                      ? "memo"
-                                                                                    : "closing";
-                order.emplace_back(n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top, what);
-            }
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-            return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
-                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
-        });
-        std::vector<std::string> seen, expected;
-        for (const auto& o : order)
-            if (seen.empty() || std::get<3>(o) != "memo" || seen.back() != "memo")
-                seen.push_back(std::get<3>(o));
-        for (int m = 0; m < c.Masters; ++m) {
-            expected.push_back("memo");
-            expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
-            expected.insert(expected.end(), 2, "closing");
         }
         EXPECT_EQ(seen, expected);
         TearDown();
