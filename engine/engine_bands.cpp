@@ -1043,6 +1043,14 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     }
                 }
             };
+            // An object that does not fit goes on to the next piece at its own height, what lies
+            // below it with it.
+            const auto moveOnWhole = [&](TpgwComponent* object) {
+                const double by = free - object->Top();
+                moveBelow(object, object->Top() + object->Height(), by);
+                moved[object] += by;
+                object->SetLaidOutTop(free);
+            };
             for (auto& [object, part] : parts) {
                 part.topBefore = object->Top();
                 part.heightBefore = object->Height();
@@ -1068,10 +1076,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 // rest, less than a line, would show nothing. A box a page holds goes on whole.
                 if (shownWhole && object->Height() <= pageRoom &&
                     stretch->CutsALineIn(free - object->Top())) {
-                    const double by = free - object->Top();
-                    moveBelow(object, object->Top() + object->Height(), by);
-                    moved[object] += by;
-                    object->SetLaidOutTop(free);
+                    moveOnWhole(object);
                     ++i;
                     continue;
                 }
@@ -1125,10 +1130,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     anyPlaced = true;
                     continue;
                 } else if (object->Top() < free) {
-                    const double by = free - object->Top();
-                    moveBelow(object, object->Top() + object->Height(), by);
-                    moved[object] += by;
-                    object->SetLaidOutTop(free);
+                    moveOnWhole(object);
                 }
                 ++i;
             }

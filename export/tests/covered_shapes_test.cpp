@@ -1151,7 +1151,7 @@ TEST_F(CoveredShapes, WriterPrintsTheCheckBoxesOfEveryPageOfALongLedger) {
         double width, height; // the paper (report units)
         double side;          // the boxes'
         int every;            // a box at every so many rows
-        unsigned seed;
+        unsigned start; // of the rows' random heights
     };
     const Ledger ledgers[] = {
         {"a4", 24, 794, 1123, 14, 7, 1},
@@ -1164,7 +1164,7 @@ TEST_F(CoveredShapes, WriterPrintsTheCheckBoxesOfEveryPageOfALongLedger) {
     for (const Ledger& ledger : ledgers) {
         pages.clear();
         report = std::make_unique<TpgwReport>(nullptr);
-        unsigned state = ledger.seed;
+        unsigned state = ledger.start;
         const auto next = [&state](int n) {
             state = state * 1103515245u + 12345u;
             return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
