@@ -149,7 +149,8 @@ private:
     void addBandOutline(TpgwBand* band);
     void outlineUp();
     void refreshRepeatedValues(TpgwBand* band);
-    void splitBand(TpgwBand* band);
+    // LASTPIECE, when given, receives the objects the band's last piece printed.
+    void splitBand(TpgwBand* band, std::vector<TpgwComponent*>* lastPiece = nullptr);
     void placeBand(TpgwBand* band);
     // The width a title takes in the current page column: the column's, or what its objects
     // need.
@@ -188,6 +189,12 @@ private:
         double Top = 0, Gap = 0;
         bool Split = false;
     };
+    // Each running subreport of the band with the span its rows print across.
+    struct RowsSpan {
+        TpgwSubreport* Sub;
+        double Left, Right;
+    };
+    static std::vector<RowsSpan> subreportSpans(TpgwBand* band);
     std::vector<TpgwComponent*> objectsUnderSubreports(TpgwBand* band);
     // Places the band (split or whole) without its closing piece, which it returns.
     ClosingPiece outputAboveClosingPiece(TpgwBand* band, bool split);

@@ -947,7 +947,7 @@ void TpgwEngine::EndKeep(TpgwBand* band) {
 
 // ---- splitting ---------------------------------------------------------------------------------
 
-void TpgwEngine::splitBand(TpgwBand* band) {
+void TpgwEngine::splitBand(TpgwBand* band, std::vector<TpgwComponent*>* lastPiece) {
     struct Part {
         double fullHeight = 0;
         double remaining = 0;
@@ -1208,6 +1208,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                         stretch->SetLaidOutHeight(height - stretch->Top());
                 }
             band->SetObjectList(piece);
+            if (lastPiece) *lastPiece = piece;
             band->SetLeft(CurX());
             band->SetLaidOutTop(CurY());
             // A title is as wide as the page: run on over page columns, its pieces would lie

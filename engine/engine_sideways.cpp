@@ -1,7 +1,9 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "engine/preview_pages.h"
 #include "report/band.h"
@@ -186,23 +188,12 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
     SetCurX(pageOriginX_ + offset);
 }
 
-std::vector<TpgwComponent*> TpgwEngine::objectsUnderSubreports(TpgwBand* band) {
-    std::vector<TpgwComponent*> under;
-    auto* data = ObjectAs<TpgwDataBand>(band);
-    // A header printed again where the page holds it already prints nothing new.
-    if (!band->Visible() || outputCollector_ || band->HasVerticalBands ||
-        band == deferSubreportsOf_ || (data && data->Columns() > 1) ||
-        ObjectAs<TpgwNullBand>(band) || (reprintingHeaders_ && store()->BandExists(band)))
-        return under;
-    // Each running subreport's box foot and the span its rows print across.
-    struct Span {
-        double Bottom, Left, Right;
-    };
-    std::vector<Span> spans;
+std::vector<TpgwEngine::RowsSpan> TpgwEngine::subreportSpans(TpgwBand* band) {
+    std::vector<RowsSpan> spans;
     for (TpgwComponent* object : band->Objects()) {
         auto* sub = ObjectAs<TpgwSubreport>(object);
         if (!sub || printsOnBand(band, sub) || !sub->Visible()) continue;
-        Span span{sub->Top() + sub->Height(), sub->Left(), sub->Left() + sub->Width()};
+        RowsSpan span{sub, sub->Left(), sub->Left() + sub->Width()};
         if (TpgwReportPage* page = sub->Page())
             for (TpgwComponent* rows : page->Objects())
                 if (ObjectAs<TpgwBand>(rows))
@@ -212,6 +203,18 @@ std::vector<TpgwComponent*> TpgwEngine::objectsUnderSubreports(TpgwBand* band) {
                     }
         spans.push_back(span);
     }
+    return spans;
+}
+
+std::vector<TpgwComponent*> TpgwEngine::objectsUnderSubreports(TpgwBand* band) {
+    std::vector<TpgwComponent*> under;
+    auto* data = ObjectAs<TpgwDataBand>(band);
+    // A header printed again where the page holds it already prints nothing new.
+    if (!band->Visible() || outputCollector_ || band->HasVerticalBands ||
+        band == deferSubreportsOf_ || (data && data->Columns() > 1) ||
+        ObjectAs<TpgwNullBand>(band) || (reprintingHeaders_ && store()->BandExists(band)))
+        return under;
+    const std::vector<RowsSpan> spans = subreportSpans(band);
     if (spans.empty()) return under;
     auto across = [](double left, double right, const TpgwComponent* o) {
         return o->Left() < right - 0.01 && o->Left() + o->Width() > left + 0.01;
@@ -225,8 +228,9 @@ std::vector<TpgwComponent*> TpgwEngine::objectsUnderSubreports(TpgwBand* band) {
         for (auto it = rest.begin(); it != rest.end();) {
             TpgwComponent* o = *it;
             bool below = false;
-            for (const Span& s : spans)
-                below = below || (o->Top() >= s.Bottom - 0.01 && across(s.Left, s.Right, o));
+            for (const RowsSpan& s : spans)
+                below = below || (o->Top() >= s.Sub->Top() + s.Sub->Height() - 0.01 &&
+                                  across(s.Left, s.Right, o));
             for (const TpgwComponent* u : under)
                 below = below || (o->Top() >= u->Top() + u->Height() - 0.01 &&
                                   across(u->Left(), u->Left() + u->Width(), o));
@@ -271,24 +275,116 @@ TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, boo
     // A copy as the band printed it: the band is put back to its design once it is finished.
     piece.Band.reset(copyForOutput(band, nullptr));
     piece.Band->SetLaidOutHeight(bottom - top);
-    for (TpgwComponent* o : under)
-        copyForOutput(o, piece.Band.get())->SetLaidOutTop(o->Top() - top);
+    std::vector<TpgwComponent*> copies;
+    for (TpgwComponent* o : under) {
+        copies.push_back(copyForOutput(o, piece.Band.get()));
+        copies.back()->SetLaidOutTop(o->Top() - top);
+    }
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> above;
     for (TpgwComponent* object : all)
         if (std::find(under.begin(), under.end(), object) == under.end()) above.push_back(object);
+    // What stands above the piece, where it ended before the split: the rows' span for a
+    // subreport, its own box for the rest.
+    struct Above {
+        TpgwComponent* Object;
+        double Left, Right, Bottom, DesignBottom;
+    };
+    const auto designBottom = [](TpgwComponent* object) {
+        auto* view = ObjectAs<TpgwReportComponent>(object);
+        return view ? view->SavedRect().Top + view->SavedRect().Height
+                    : object->Top() + object->Height();
+    };
+    std::vector<Above> bounds;
+    if (split) {
+        const std::vector<RowsSpan> spans = subreportSpans(band);
+        for (TpgwComponent* a : above) {
+            Above b{a, a->Left(), a->Left() + a->Width(), a->Top() + a->Height(), designBottom(a)};
+            for (const RowsSpan& s : spans)
+                if (s.Sub == a) b.Left = s.Left, b.Right = s.Right;
+            bounds.push_back(b);
+        }
+    }
     const double height = band->Height();
+    // The band's room below its lowest object, which the piece ends with.
+    double margin = height;
+    for (TpgwComponent* object : all)
+        margin = std::min(margin, height - object->Top() - object->Height());
     band->SetObjectList(above);
     band->SetLaidOutHeight(top);
+    std::vector<TpgwComponent*> last;
     try {
         if (split)
-            splitBand(band);
+            splitBand(band, &last);
         else
             placeBand(band);
     } catch (...) {
         band->SetObjectList(all);
         band->SetLaidOutHeight(height);
         throw;
+    }
+    if (split) {
+        // The pieces before the last printed most of what grew above the piece, and what did
+        // not fit there went on whole: each object of the piece keeps below what ends above it
+        // in the last piece (the subreports all run from there) as far as it stood below it in
+        // the whole band, and below the piece's own objects above it. Kept at its place in the
+        // whole band it would stand all that height below its rows, past the page's foot.
+        const auto across = [](double left, double right, const TpgwComponent* o) {
+            return o->Left() < right - 0.01 && o->Left() + o->Width() > left + 0.01;
+        };
+        std::vector<Above> inLast;
+        for (const Above& b : bounds) {
+            const bool printed = std::find(last.begin(), last.end(), b.Object) != last.end();
+            auto* sub = ObjectAs<TpgwSubreport>(b.Object);
+            if (printed || (sub && !printsOnBand(band, sub) && sub->Visible())) inLast.push_back(b);
+        }
+        std::vector<std::size_t> order(under.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        // Each after what it stands below.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return under[a]->Top() + under[a]->Height() < under[b]->Top() + under[b]->Height();
+        });
+        std::vector<double> tops(under.size(), 0);
+        std::vector<bool> placed(under.size(), false);
+        bool moved = false;
+        for (std::size_t i : order) {
+            TpgwComponent* o = under[i];
+            // Under nothing of the last piece: where the whole band had it.
+            double at = o->Top() - top;
+            bool found = false;
+            // As far below as the design has it: what grew elsewhere and pushed it further
+            // down in the whole band printed in the pieces before.
+            const auto below = [&](double end, double design, double endNow) {
+                const double gap = std::max(std::min(o->Top() - end, designTop(o) - design), 0.0);
+                at = found ? std::max(at, endNow + gap) : endNow + gap;
+                found = true;
+            };
+            for (const Above& b : inLast)
+                if (b.Bottom <= o->Top() + 0.01 && across(b.Left, b.Right, o))
+                    below(b.Bottom, b.DesignBottom, b.Object->Top() + b.Object->Height());
+            for (std::size_t j = 0; j < under.size(); ++j) {
+                TpgwComponent* c = under[j];
+                const double end = c->Top() + c->Height();
+                if (placed[j] && end <= o->Top() + 0.01 &&
+                    across(c->Left(), c->Left() + c->Width(), o))
+                    below(end, designBottom(c), tops[j] + c->Height());
+            }
+            tops[i] = at;
+            placed[i] = true;
+        }
+        const double first = *std::min_element(tops.begin(), tops.end());
+        double end = 0;
+        for (std::size_t i = 0; i < under.size(); ++i) {
+            tops[i] -= first;
+            moved = moved || std::fabs(tops[i] - (under[i]->Top() - top)) > 0.01;
+            end = std::max(end, tops[i] + under[i]->Height());
+        }
+        if (moved) {
+            for (std::size_t i = 0; i < under.size(); ++i)
+                copies[i]->SetLaidOutTop(tops[i]);
+            piece.Band->SetLaidOutHeight(end + std::max(margin, 0.0));
+        }
     }
     band->SetObjectList(all);
     band->SetLaidOutHeight(height);

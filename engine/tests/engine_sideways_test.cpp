@@ -9,10 +9,12 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/outline.h"
 #include "engine/tests/engine_fixture.h"
+#include "report/view.h"
 #include "report/xml_document.h"
 #include "report/xml_serializer.h"
 
@@ -1405,6 +1407,136 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
             expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
             expected.push_back("Closing");
             expected.push_back("Signature");
+        }
+        EXPECT_EQ(seen, expected);
+        TearDown();
+    }
+}
+
+TEST_F(EngineSideways, ClosingLinesUnderASplitRecordKeepToThePage) {
+    // A record split over pages by a memo above one subreport only, with a closing line under
+    // each subreport and one across both below them: the memo pushed the lines under its own
+    // side down by all its height, the line under the other side not at all. Every line prints
+    // once, below the rows, on the page and over no other: the split's pieces took the memo's
+    // height. A box above the other subreport that the record's first page has no room for goes
+    // on whole to the next, the subreports there end at different heights, and the line across
+    // keeps below both lines above it.
+    enum Side { kNone, kShape, kFixedMemo };
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Lines, Left, Right, Masters;
+        Side Beside;
+        // Room left for the first record below a title, or 0 for no title.
+        double Room;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 80, 3, 4, 1, kNone, 0},      // A4, over two pages
+        {176, 250, 2, 300, 2, 9, 2, kNone, 0},     // B5 in columns, over several pages
+        {297, 210, 2, 120, 12, 1, 2, kNone, 0},    // landscape, the left rows longer
+        {192, 135, 1, 60, 1, 1, 3, kNone, 0},      // a small custom paper
+        {210, 297, 2, 20, 2, 2, 2, kNone, 0},      // a memo within its column: no split
+        {210, 297, 1, 6, 2, 3, 1, kFixedMemo, 30}, // the fixed memo goes on, the memo ends below
+        {176, 250, 2, 3, 1, 2, 2, kShape, 34},     // the shape goes on, the memo ends above
+        {278, 307, 2, 9, 4, 1, 3, kFixedMemo, 32}, // a custom paper in columns
+        {297, 210, 1, 90, 3, 3, 1, kShape, 30},    // the memo runs on past the shape's page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
+                     " lines, rows " + std::to_string(c.Left) + "/" + std::to_string(c.Right) +
+                     " x" + std::to_string(c.Masters) + ", beside " +
+                     std::to_string(static_cast<int>(c.Beside)) + ", room " + Num(c.Room));
+        SetUp();
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        const double footer = 22;
+        if (c.Room > 0) {
+            auto* title = NewBand<TpgwReportTitle>(page, "Title", 0, height - footer - c.Room);
+            title->SetWidth(width);
+            NewMemo(title, "TitleMemo", "T", 0, 0);
+        }
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 40, 124);
+        master->SetWidth(column);
+        master->SetRowCount(c.Masters);
+        master->SetStretched(true);
+        master->SetAllowSplit(true);
+        const double side = (column - 10) / 2;
+        std::string text = "M[Line]";
+        for (int n = 2; n <= c.Lines; ++n)
+            text += "\r\nline " + std::to_string(n);
+        NewMemo(master, "Grows", text, 0, 0, side / 2, 20)->SetStretchMode(smActualHeight);
+        // Lower than a line below the room the title leaves: it goes on whole.
+        if (c.Beside == kShape) {
+            auto* shape = new TpgwShapeView(report.get());
+            shape->SetParent(master);
+            shape->SetName("Beside");
+            shape->SetBounds(side + 10, 20, side / 2, 40);
+        } else if (c.Beside == kFixedMemo) {
+            NewMemo(master, "Beside", "F[Line]\r\nfixed", side + 10, 20, side / 2, 40);
+        }
+        for (const auto& [prefix, rows, left] :
+             {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, side + 10}}) {
+            auto* sub = new TpgwSubreport(report.get());
+            sub->SetParent(master);
+            sub->SetName(std::string(prefix) + "Sub");
+            sub->SetBounds(left, 64, side, 20);
+            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+            rowsPage->FindObject(prefix)->SetWidth(side);
+            static_cast<TpgwMemoView*>(rowsPage->FindObject(std::string(prefix) + "Memo"))
+                ->SetWidth(side);
+            sub->SetPage(rowsPage);
+            NewMemo(master, std::string(prefix) + "Closing", std::string(prefix) + "C[Line]", left,
+                    88, side, 16);
+        }
+        NewMemo(master, "Across", "AC[Line]", 0, 106, column, 16);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, footer), "PageFooterMemo", "PF", 0,
+                2, width, 18);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "LClosing"), RowTexts("LC", c.Masters, 1));
+        EXPECT_EQ(PrintedTexts(pages, "RClosing"), RowTexts("RC", c.Masters, 1));
+        EXPECT_EQ(PrintedTexts(pages, "Across"), RowTexts("AC", c.Masters, 1));
+        // Nor over an object of its own piece: the band's objects stand apart.
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& x : pages[n])
+                for (const SidewaysPlaced& y : pages[n])
+                    if (&x < &y && x.Print == y.Print)
+                        EXPECT_TRUE(x.Right <= y.Left + 0.01 || y.Right <= x.Left + 0.01 ||
+                                    x.Bottom <= y.Top + 0.01 || y.Bottom <= x.Top + 0.01)
+                            << "page " << n + 1 << ": " << x.Object << " " << x.Text << " at "
+                            << x.Top << " over " << y.Object << " " << y.Text << " at " << y.Top;
+        // Reading order (page, column, top): each record's memo, its rows, then its closing
+        // lines, the line across last, then the next record.
+        std::vector<std::tuple<std::size_t, int, double, std::string>> order;
+        const double columnWidth = c.Columns > 1 ? column : width + 1;
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& p : pages[n]) {
+                if (p.Object == "PageFooterMemo" || p.Object == "TitleMemo") continue;
+                const std::string what = p.Object == "LMemo" || p.Object == "RMemo"    ? "row"
+                                         : p.Object == "Grows" || p.Object == "Beside" ? "memo"
+                                         : p.Object == "Across"                        ? "across"
+                                                                                       : "closing";
+                order.emplace_back(n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top, what);
+            }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        });
+        std::vector<std::string> seen, expected;
+        for (const auto& o : order)
+            if (seen.empty() || std::get<3>(o) != "memo" || seen.back() != "memo")
+                seen.push_back(std::get<3>(o));
+        for (int m = 0; m < c.Masters; ++m) {
+            expected.push_back("memo");
+            expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
+            expected.insert(expected.end(), 2, "closing");
+            expected.push_back("across");
         }
         EXPECT_EQ(seen, expected);
         TearDown();
