@@ -846,6 +846,50 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
         m.ObjectPlacement(index, col, row, colSpan, rowSpan);
         return height(row, rowSpan) - need;
     };
+    // A single line is drawn inside its cell too, where ours stands astride the edge over
+    // the text's foot: a memo whose lines fill it to the foot lost its last line's foot to
+    // its bottom line, and its top line pushed the text down. Only where the text lacks a
+    // unit or more does an edge move (less is a descender's tip at most, and a row's rule
+    // stays where ours is), outwards by no more than the line's width (the line half its
+    // width off ours rather than the foot cut) and than the text lacks, half of it at the
+    // top where the bottom is lined too; other cells' edges stay. The last line needs no
+    // more than its glyphs: the reader sets a line's baseline four fifths down it, and the
+    // face reaches its descent below.
+    const auto isSingle = [](const TpgwIEMStyle& style, TpgwFrameType side) {
+        return (style.FrameSides & FrameSide(side)) && style.Line(side).Style != fsDouble;
+    };
+    const auto single = [&](int index, TpgwFrameType side) {
+        const TpgwIEMObject* object = m.ObjectById(index);
+        const TpgwIEMStyle* style = object ? object->Style : nullptr;
+        if (!style || !isSingle(*style, side)) return 0.0;
+        const double room = spare(index, true);
+        if (room >= kUnknown || room <= -kUnknown) return 0.0;
+        const double pitch = lineHeight(*style);
+        const double descent = TFontMeasurer::ForFont(style->Font.Data())->Metrics().Descent;
+        double lacks = -room - std::max(0.0, 0.2 * pitch - descent);
+        if (lacks < 1) return 0.0;
+        if (side == ftTop && isSingle(*style, ftBottom)) lacks /= 2;
+        return std::min(std::max(0.0, static_cast<double>(style->Line(side).Width)), lacks);
+    };
+    // Whether the row above edge b is on the page before, or in the top margin of b's page,
+    // which the file leaves out: it has no room to give.
+    const auto pageHead = [&](int b) {
+        for (int p = 0; p < m.PageCount(); ++p) {
+            if (m.PageBottom(p) <= m.YPosition(b) + 0.5) continue;
+            if (p == 0) return false;
+            const double top = m.PageBottom(p - 1);
+            return m.YPosition(b - 1) < top - 0.5 ||
+                   (exportPageBreaks_ &&
+                    m.YPosition(b) <= top + m.PageTopMargin(p) * 96 / 25.4 + 0.5);
+        }
+        return true;
+    };
+    // Whether edge b ends a page: the row under it starts the next.
+    const auto pageFoot = [&](int b) {
+        for (int p = 0; p < m.PageCount(); ++p)
+            if (std::abs(m.PageBottom(p) - m.YPosition(b)) < 0.5) return true;
+        return false;
+    };
     // What the text of the cells on one side of edge b lacks (or spares, when negative) in
     // row r: those ending at b when r lies above it, those starting there when below.
     const auto lack = [&](int b, int r, bool doubledOnly, bool anywhere = false) {
@@ -982,14 +1026,20 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
     // By the double-topped cell, what it could not get over its top.
     std::map<int, double> owed;
     for (int b = first + 1; b < end; ++b) {
-        double line = 0, up = 0;
+        double line = 0, up = 0, singleDown = 0, singleUp = 0;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
             int col, row, colSpan, rowSpan;
             const int above = m.Cell(c, b - 1), below = m.Cell(c, b);
             m.ObjectPlacement(above, col, row, colSpan, rowSpan);
-            if (row + rowSpan == b) line = std::max(line, doubled(above, ftBottom));
+            if (row + rowSpan == b) {
+                line = std::max(line, doubled(above, ftBottom));
+                singleDown = std::max(singleDown, single(above, ftBottom));
+            }
             m.ObjectPlacement(below, col, row, colSpan, rowSpan);
-            if (row == b) up = std::max(up, doubled(below, ftTop));
+            if (row == b) {
+                up = std::max(up, doubled(below, ftTop));
+                singleUp = std::max(singleUp, single(below, ftTop));
+            }
         }
         // What a cell ending here was owed and still lacks beyond the double bottoms' move.
         double carried = 0;
@@ -1009,7 +1059,23 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
             continue;
         }
         if (carried > 0) lower(b, 0, carried);
-        if (up == 0) continue;
+        // A single bottom's room comes from the row right under the edge alone, as far as
+        // every text starting there spares it: no other edge moves.
+        if (singleDown > 0 && !pageFoot(b)) {
+            const auto i = static_cast<std::size_t>(b - first);
+            double room = heights[i] - (blank(b) ? kThinnest : minRow);
+            for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                const int below = m.Cell(c, b);
+                int col, row, colSpan, rowSpan;
+                m.ObjectPlacement(below, col, row, colSpan, rowSpan);
+                if (row == b && col == c) room = std::min(room, spare(below, true));
+            }
+            const double taken = std::clamp(room, 0.0, singleDown);
+            heights[i - 1] += taken;
+            heights[i] -= taken;
+        }
+        const double rise = std::max(up, pageHead(b) ? 0.0 : singleUp);
+        if (rise == 0) continue;
         // The row above gives what its text can spare, or what the double-framed text below
         // lacks, whichever is more, but never what its own text needs, wherever its lines
         // stand: a group header's centred line, its own double top drawn inside its row, lost
@@ -1018,12 +1084,12 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
         // line standing lower than ours rather than its last line cut.
         const auto i = static_cast<std::size_t>(b - first);
         const double spared = std::max(0.0, -lack(b, b - 1, false));
-        const double needed = std::max(0.0, std::min(up, lack(b, b, true)));
+        const double needed = std::max(0.0, std::min(rise, lack(b, b, true)));
         const double aboveLacks = lack(b, b - 1, false, true);
         const double room = aboveLacks >= kUnknown ? kUnknown : std::max(0.0, -aboveLacks);
         const double floor = blank(b - 1) ? kThinnest : minRow;
-        const double taken = std::min(
-            {up, std::max(0.0, heights[i - 1] - floor), std::max(spared, std::min(needed, room))});
+        const double taken = std::min({rise, std::max(0.0, heights[i - 1] - floor),
+                                       std::max(spared, std::min(needed, room))});
         heights[i - 1] -= taken;
         heights[i] += taken;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {

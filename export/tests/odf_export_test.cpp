@@ -28,6 +28,7 @@
 
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
+#include "export/pdf_export.h"
 #include "export/rtf_export.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
@@ -2999,5 +3000,147 @@ TEST_F(OdfExports, NarrowColumnsBesideAFramedMemoLeaveItsSidesWhereOursAre) {
                 << "page " << p + 1 << " side at " << side << ": pixel " << found << " for "
                 << ours;
         }
+    }
+}
+
+// Memos whose lines fill them to the foot (a fixed memo cut to the lines it shows), framed in
+// single lines, between a row above and one right below that have room to spare, or between
+// blank gaps. The text document's reader draws each frame line inside its cell, where ours
+// stands astride the edge over the text's foot, and cuts the cell's text at the lines' inner
+// edges: the last line lost its foot to the bottom line, the top line pushing the text down.
+// In Writer's print the room between each memo's lines holds all its lines, the lines stand
+// at most half their width off ours, and every other row edge stays where ours is. Faces,
+// sizes, line counts, frame widths, styles and neighbours vary.
+TEST_F(OdfExports, ALastLineFillingAFramedMemoKeepsItsFootInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, poppler-utils, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Case {
+        const char* face;
+        int size;
+        int lines;
+        double width; // of the frame line, on every side
+        TpgwFrameStyle style;
+        bool labels; // rows of text right above and below; else blank gaps
+    };
+    const Case cases[] = {
+        {"Arial", 10, 2, 2, fsSolid, true},     {"黑体", 9, 2, 2, fsSolid, true},
+        {"宋体", 12, 3, 3, fsSolid, true},      {"Courier New", 11, 4, 3, fsSolid, false},
+        {"Arial", 14, 2, 3, fsSolid, false},    {"黑体", 12, 2, 2, fsSolid, true},
+        {"宋体", 9, 2, 1, fsSolid, false},      {"Arial", 8, 3, 2, fsDashDot, true},
+        {"黑体", 11, 2, 3, fsDashDotDot, true}, {"Courier New", 9, 2, 2, fsDash, false},
+    };
+    constexpr double kMargin = 10 * 96 / 25.4;
+    struct Placed {
+        std::string first, last; // a word of the memo's first and last line
+        double top, bottom;      // the memo's edges, units from the page's top
+        double need;             // the room its lines need in the reader
+    };
+    std::vector<Placed> placed;
+    // One tall page: its rows' edges are read from the top down.
+    TpgwReportPage* page = NewPage(794, 1600, false, {10, 10, 10, 10});
+    double top = 0;
+    int word = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const double around = c.labels ? 20 : 8;
+        if (c.labels) Memo(page, 0, top, 300, around, "Above" + std::to_string(k));
+        // The step between the lines: a memo of one line is that and twice its gap high.
+        TpgwMemoView* memo = Memo(page, 0, top + around, 360, 20, "x");
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        const double pitch = memo->CalcHeight() - 2 * memo->GapY();
+        std::string text;
+        for (int w = 0; w < 12 * c.lines; ++w)
+            text += "gypsy" + std::to_string(++word) + " ";
+        memo->SetText(text);
+        memo->SetHeight(c.lines * pitch);
+        memo->Frame()->SetTyp(ftAll);
+        memo->Frame()->SetStyle(c.style);
+        memo->Frame()->SetWidth(c.width);
+        const std::vector<std::string> lines = LaidLines(memo);
+        ASSERT_GT(lines.size(), static_cast<std::size_t>(c.lines)) << c.face;
+        // LaidLines drops the blanks: each line's first word ends where the next begins.
+        const auto firstWord = [](const std::string& line) {
+            const std::size_t next = line.find("gypsy", 5);
+            return line.substr(0, next);
+        };
+        const double memoTop = top + around, memoBottom = memoTop + c.lines * pitch;
+        // The reader sets a line's baseline four fifths down it; the face reaches its
+        // descent below.
+        const double descent = TFontMeasurer::ForFont(memo->Font()->Data())->Metrics().Descent;
+        placed.push_back({firstWord(lines[0]),
+                          firstWord(lines[static_cast<std::size_t>(c.lines) - 1]), memoTop,
+                          memoBottom, (c.lines - 0.2) * pitch + std::min(0.2 * pitch, descent)});
+        if (c.labels) Memo(page, 0, memoBottom, 300, around, "Below" + std::to_string(k));
+        top = memoBottom + around + 12;
+    }
+    Memo(page, 0, top, 300, 20, "End");
+
+    // Every row edge but the memos' own stands where ours does; those go out by the line's
+    // width at most.
+    const std::vector<double> sheet = RowHeights(Package(*ods, "sheet.zip"));
+    const std::vector<double> text = RowHeights(Package(*odt, "text.zip"));
+    ASSERT_EQ(text.size(), sheet.size());
+    double total = 0, sheetTotal = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        total += text[i];
+        sheetTotal += sheet[i];
+        const double ours = sheetTotal * 37.82;
+        const auto edgeOf = [&](std::size_t k) {
+            return std::abs(ours - placed[k].top) < 0.1 || std::abs(ours - placed[k].bottom) < 0.1;
+        };
+        std::size_t k = 0;
+        while (k < placed.size() && !edgeOf(k))
+            ++k;
+        const double off = (total - sheetTotal) * 37.82;
+        if (k == placed.size()) {
+            EXPECT_NEAR(off, 0, 0.15) << "the edge at " << ours;
+        } else {
+            const bool isTop = std::abs(ours - placed[k].top) < 0.1;
+            const double out = isTop ? -off : off;
+            EXPECT_GE(out, -0.15) << "case " << k << (isTop ? " top" : " bottom");
+            EXPECT_LE(out, cases[k].width + 0.15) << "case " << k << (isTop ? " top" : " bottom");
+        }
+    }
+
+    const std::string print = ReaderPdf(*odt, "feet");
+    ASSERT_FALSE(print.empty());
+    constexpr int kDpi = 192;
+    constexpr double kPx = kDpi / 96.0;
+    const Printed theirs = ReadPrint(print, dir / "feet", kDpi);
+    ASSERT_GT(theirs.Page.Width, 0);
+    // Whether row y is a frame line's across the memo (inked along most of it, dashes too).
+    const auto lineRow = [&theirs](int y) {
+        int inked = 0, all = 0;
+        for (int x = static_cast<int>((kMargin + 8) * kPx); x < (kMargin + 352) * kPx; ++x, ++all)
+            inked += theirs.Page.At(x, y) >= 0.35 ? 1 : 0;
+        return inked >= 0.25 * all;
+    };
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.size) + ", " +
+                     std::to_string(c.lines) + " lines, frame " + std::to_string(c.width) +
+                     " style " + std::to_string(c.style));
+        const auto first = theirs.Words.find(placed[k].first);
+        const auto last = theirs.Words.find(placed[k].last);
+        ASSERT_NE(first, theirs.Words.end()) << placed[k].first << " is not printed";
+        ASSERT_NE(last, theirs.Words.end()) << placed[k].last << " is not printed";
+        // The inner edges of the top and bottom lines: up from the first line's words, down
+        // from the last line's baseline (below it only descenders stand).
+        int lineAbove = static_cast<int>(first->second[1]);
+        while (lineAbove > 0 && !lineRow(lineAbove))
+            --lineAbove;
+        const auto& b = last->second;
+        int lineBelow = static_cast<int>(b[1] + 0.75 * (b[3] - b[1]));
+        while (lineBelow < theirs.Page.Height && !lineRow(lineBelow))
+            ++lineBelow;
+        ASSERT_LT(lineBelow, theirs.Page.Height) << "no bottom line";
+        // The reader cuts its text at those edges: its lines, each as tall as ours, and the
+        // last one's glyphs need the room (a unit less is the rows' and lines' rounding).
+        EXPECT_GE(lineBelow - lineAbove - 1, placed[k].need * kPx - kPx - 0.5)
+            << "the room between the lines is short of the text";
+        const double ourLine = (kMargin + placed[k].bottom - c.width / 2) * kPx;
+        EXPECT_NEAR(lineBelow, ourLine, (c.width / 2 + 1) * kPx + 1) << "the bottom line";
     }
 }
