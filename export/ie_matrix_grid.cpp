@@ -326,14 +326,30 @@ void TpgwIEMatrix::frameCovers(std::size_t e) {
     const bool rule = isRule(target, across);
     const int index = static_cast<int>(e);
     const int colEnd = entry.Col + entry.ColSpan, rowEnd = entry.Row + entry.RowSpan;
+    // A cover whose edge lies up to a unit outside the box's (an X a half unit taller than the
+    // row it lies on) ends in a sliver row or column of its own, past the box's edge: it takes
+    // that side all the same, or the box drew it nowhere along the cover.
+    constexpr double kOverhang = 1 + 1e-6;
+    const auto edge = [&](int k, bool rows) { return rows ? yAt(k) : xAt(k); };
+    const auto startsAt = [&](int first, int boxFirst, bool rows) {
+        return first == boxFirst ||
+               (first < boxFirst && edge(boxFirst, rows) - edge(first, rows) < kOverhang);
+    };
+    const auto endsAt = [&](int end, int boxEnd, bool rows) {
+        return end == boxEnd || (end > boxEnd && edge(end, rows) - edge(boxEnd, rows) < kOverhang);
+    };
     for (int y = entry.Row; y < rowEnd; ++y) {
         for (int x = entry.Col; x < colEnd; ++x) {
             const int cover = gridCell(x, y);
             if (cover == index || !(holdsContent(cover) || seeThroughCover(cover, *line)))
                 continue;
             const TpgwIEMObjectList& other = entries_[static_cast<std::size_t>(cover)];
-            const bool inCols = other.Col >= entry.Col && other.Col + other.ColSpan <= colEnd;
-            const bool inRows = other.Row >= entry.Row && other.Row + other.RowSpan <= rowEnd;
+            const int otherColEnd = other.Col + other.ColSpan;
+            const int otherRowEnd = other.Row + other.RowSpan;
+            const bool inCols = (other.Col >= entry.Col || startsAt(other.Col, entry.Col, false)) &&
+                                (otherColEnd <= colEnd || endsAt(otherColEnd, colEnd, false));
+            const bool inRows = (other.Row >= entry.Row || startsAt(other.Row, entry.Row, true)) &&
+                                (otherRowEnd <= rowEnd || endsAt(otherRowEnd, rowEnd, true));
             TpgwFrameTypes side = 0;
             if (rule) {
                 // Only an object whose first or last row (column) holds the rule, within the
@@ -352,11 +368,13 @@ void TpgwIEMatrix::frameCovers(std::size_t e) {
                 const auto has = [&](TpgwFrameType t) {
                     return (line->FrameSides & FrameSide(t)) != 0;
                 };
-                if (inCols && has(ftTop) && other.Row == entry.Row) side |= FrameSide(ftTop);
-                if (inCols && has(ftBottom) && other.Row + other.RowSpan == rowEnd)
+                if (inCols && has(ftTop) && startsAt(other.Row, entry.Row, true))
+                    side |= FrameSide(ftTop);
+                if (inCols && has(ftBottom) && endsAt(otherRowEnd, rowEnd, true))
                     side |= FrameSide(ftBottom);
-                if (inRows && has(ftLeft) && other.Col == entry.Col) side |= FrameSide(ftLeft);
-                if (inRows && has(ftRight) && other.Col + other.ColSpan == colEnd)
+                if (inRows && has(ftLeft) && startsAt(other.Col, entry.Col, false))
+                    side |= FrameSide(ftLeft);
+                if (inRows && has(ftRight) && endsAt(otherColEnd, colEnd, false))
                     side |= FrameSide(ftRight);
             }
             TpgwIEMObject& object = *other.Target;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -348,6 +349,114 @@ void CoveredShapes::ExpectRtfSidesKept(const std::string& stem, const std::vecto
                     << c.label << " " << c.what << ": its " << sides[k] << " side";
         if (whole) EXPECT_GE(got.Whole, 0.5 * want.Whole) << c.label << " " << c.what << ": in all";
     }
+}
+
+// A ledger row's rule, the bottom of an empty memo over the row, under a memo's X a hair taller
+// than the row (a unit or less past its foot, often past its head too): the X's cells end in a
+// sliver row below the rule's, and every reader printed the rule up to the X and on past it,
+// nothing under it. Rows 17 to 24 high, Xs 12 to 60 wide, rules solid, dotted and dashed, 1 and
+// 2 wide, with and without a small shape under the X.
+TEST_F(CoveredShapes, ReadersPrintARowsRuleUnderAnXJustPastIt) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    struct Row {
+        double height;
+        double above, below; // how far the X reaches past the row's head and foot
+        double width;        // the X's
+        TpgwFrameStyle style;
+        double line;
+        bool shape;
+    };
+    const Row rows[] = {
+        {17, 0.5, 0.5, 18, fsDot, 1, true},   {17, 0.5, 0.5, 18, fsDot, 1, false},
+        {24, 0, 1, 40, fsSolid, 1, false},    {20, 1, 1, 40, fsDash, 2, true},
+        {18, -2, 0.75, 60, fsSolid, 2, false}, {24, 0.6, 0.6, 12, fsDot, 1, true},
+    };
+    struct RuleCase {
+        std::string label, what;
+        double xLeft, xRight, ruleY; // units on the page
+    };
+    std::vector<RuleCase> cases;
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    double top = 40;
+    for (const Row& row : rows) {
+        const std::string label = "r" + std::to_string(cases.size()) + "x";
+        Memo(page, 40, top + (row.height - 14) / 2, 60, 14, label);
+        TpgwMemoView* rule = Memo(page, 40, top, 400, row.height, "");
+        rule->Frame()->SetTyp(FrameSide(ftBottom));
+        rule->Frame()->SetStyle(row.style);
+        rule->Frame()->SetWidth(row.line);
+        const double left = 300;
+        if (row.shape) {
+            const double side = row.height - 8;
+            TpgwShapeView* shape = Shape(page, skEllipse);
+            shape->SetBounds(left + (row.width - side) / 2, top + 2.5, side, side);
+        }
+        TpgwMemoView* mark = Memo(page, left, top - row.above, row.width,
+                                  row.height + row.above + row.below, "X", haCenter);
+        mark->Font()->SetSize(6);
+        mark->SetVAlign(vaCenter);
+        char what[96];
+        std::snprintf(what, sizeof what, "row %g, X %g wide %g above %g below, rule %g%s",
+                      row.height, row.width, row.above, row.below, row.line,
+                      row.shape ? ", a shape under the X" : "");
+        cases.push_back({label, what, left, left + row.width, top + row.height});
+        top += row.height + 14;
+    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    PrintThroughReaders("ruled");
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    // The share of the columns x0..x1 with ink within a unit of the line at y (and two pixels
+    // along, over a dotted line's gaps), the line looked for from a unit above y to two below
+    // (an X's foot a unit past the rule).
+    const auto ruled = [](const Darkness& page, double x0, double x1, double y) {
+        double best = 0;
+        for (int dy = -kScale; dy <= 2 * kScale; ++dy) {
+            int inked = 0, count = 0;
+            for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x, ++count) {
+                bool ink = false;
+                for (int d = -kScale; d <= kScale && !ink; ++d)
+                    for (int e = -2; e <= 2 && !ink; ++e)
+                        ink = page.At(x + e, static_cast<int>(y) + dy + d) >= 0.35;
+                inked += ink ? 1 : 0;
+            }
+            best = std::max(best, count ? static_cast<double>(inked) / count : 0);
+        }
+        return best;
+    };
+    ForEachPrintedLabel(
+        dir, "ruled", kReaderFormats, 96 * kScale, ours, cases,
+        [&](const std::string&, const Printed& print, const Summed&, const RuleCase& c,
+            const std::array<double, 4>& ourLabel, const std::array<double, 4>& label) {
+            // The rule where the reader prints it: the height of the most ink beside the X,
+            // between the label and it, as far as 10 units from where the label puts it (a
+            // reader sets a label's text a few units off ours).
+            const double x0 = c.xLeft * kScale, x1 = c.xRight * kScale, y = c.ruleY * kScale;
+            const double dx = label[0] - ourLabel[0], dy = label[1] - ourLabel[1];
+            double ruleY = y + dy;
+            int most = -1;
+            for (int k = -10 * kScale; k <= 10 * kScale; ++k) {
+                int inked = 0;
+                for (double x = 120 * kScale + dx; x < x0 + dx - 10 * kScale; ++x)
+                    inked += print.Page.At(static_cast<int>(x), static_cast<int>(y + dy) + k) >=
+                             0.35;
+                if (inked > most) most = inked, ruleY = y + dy + k;
+            }
+            // Under the X, its ends aside, about as much as beside it over as long a stretch (a
+            // dashed line's gaps fall where they may).
+            const double length = x1 - x0 - 4 * kScale;
+            const double beside =
+                ruled(print.Page, x0 + dx - 10 * kScale - length, x0 + dx - 10 * kScale, ruleY);
+            const double under =
+                ruled(print.Page, x0 + dx + 2 * kScale, x1 + dx - 2 * kScale, ruleY);
+            EXPECT_GT(ruled(ours.Page, x0 + 2 * kScale, x1 - 2 * kScale, y), 0.3)
+                << c.label << " " << c.what << ": our rule under the X";
+            EXPECT_GT(beside, 0.2) << c.label << " " << c.what << ": the rule beside the X";
+            EXPECT_GE(under, 0.75 * beside) << c.label << " " << c.what << ": the rule under the X";
+        });
 }
 
 // The ledger's check boxes: rectangles of 8 to 16, frames 0.5 to 2, filled or not, a memo's X of

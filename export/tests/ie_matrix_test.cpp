@@ -1038,6 +1038,78 @@ TEST_F(Matrix, AnEmptyFramedBoxOrFlatMemoShowsItsRuleAlongItsLength) {
     }
 }
 
+// A cover a hair longer than the empty box it lies on (a check box's X a half unit taller than
+// the ledger row whose dotted rule it lies on) ends in a sliver row or column of its own, past
+// the box's edge: it still takes that side, so the rule shows along its whole length, at most a
+// unit from where ours draws it. A cover reaching well past takes no side of the box.
+TEST_F(Matrix, ACoverReachingJustPastAnEmptyBoxTakesItsSide) {
+    struct Case {
+        const char* what;
+        TpgwFrameType side; // the one side of the box at (0, 0), 400 x 17
+        double x, y, w, h;  // the cover "X"
+        bool takes;
+    } cases[] = {{"foot, the X a half unit past both rows", ftBottom, 300, -0.5, 18, 18, true},
+                 {"foot, a unit past", ftBottom, 300, 0, 18, 18, true},
+                 {"foot, a wide text 0.7 past", ftBottom, 20, 3, 150, 14.7, true},
+                 {"head, 0.75 above", ftTop, 200, -0.75, 20, 10, true},
+                 {"left end, 0.6 out", ftLeft, -0.6, 3, 30, 10, true},
+                 {"right end, a unit out", ftRight, 380, 3, 21, 10, true},
+                 {"foot, three units past", ftBottom, 300, 2, 18, 18, false},
+                 {"head, two units above", ftTop, 200, -2, 20, 10, false}};
+    constexpr double kWidth = 400, kHeight = 17;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        matrix->SetMergeTolerance(0.5);
+        TpgwMemoView* box = Memo(0, 0, kWidth, kHeight);
+        Frame(box, FrameSide(c.side), clRed);
+        box->Frame()->SetStyle(fsDot);
+        TpgwMemoView* cover = Memo(c.x, c.y, c.w, c.h, "X");
+        Build({box, cover});
+
+        const bool across = c.side == ftTop || c.side == ftBottom;
+        const double edge = c.side == ftTop || c.side == ftLeft ? 0 : across ? kHeight : kWidth;
+        // Whether o draws the side within a unit of the box's edge.
+        const auto drawsIt = [&](const TpgwIEMObject* o) {
+            if (!o || !o->Style || !(o->Style->FrameSides & FrameSide(c.side))) return false;
+            const double at = c.side == ftTop      ? o->Top - kMargin
+                              : c.side == ftBottom ? o->Top + o->Height - kMargin
+                              : c.side == ftLeft   ? o->Left - kMargin
+                                                   : o->Left + o->Width - kMargin;
+            return std::abs(at - edge) <= 1 + 1e-9 &&
+                   o->Style->Line(c.side).Style == fsDot &&
+                   o->Style->Line(c.side).Color == clRed;
+        };
+        bool coverTakes = false, textKept = false;
+        const int count = across ? matrix->GridWidth() : matrix->GridHeight();
+        for (int k = 0; k + 1 < count; ++k) {
+            // Each column (row) the box's side runs along, save the cover's when it takes none.
+            const double from = (across ? matrix->XPosition(k) : matrix->YPosition(k)) - kMargin;
+            const double to = (across ? matrix->XPosition(k + 1) : matrix->YPosition(k + 1)) -
+                              kMargin;
+            const double lo = across ? c.x : c.y, hi = lo + (across ? c.w : c.h);
+            const bool underCover = from < hi && to > lo;
+            if (from < 0 || to > (across ? kWidth : kHeight) + 1e-9) continue;
+            bool drawn = false;
+            const int cells = across ? matrix->GridHeight() : matrix->GridWidth();
+            for (int j = 0; j + 1 < cells; ++j) {
+                const TpgwIEMObject* o = across ? matrix->ObjectAt(k, j) : matrix->ObjectAt(j, k);
+                if (!o) continue;
+                const std::string& name = o->Parent ? o->Parent->Name : o->Name;
+                const bool isCover = name == cover->Name();
+                if (isCover && o->Memo.Count() > 0) textKept = textKept || Text(o) == "X";
+                if (drawsIt(o)) {
+                    drawn = true;
+                    coverTakes = coverTakes || isCover;
+                }
+            }
+            if (c.takes || !underCover) EXPECT_TRUE(drawn) << "along " << from << " to " << to;
+        }
+        EXPECT_EQ(coverTakes, c.takes);
+        EXPECT_TRUE(textKept);
+    }
+}
+
 // A ledger's row: texts and a check box (a framed empty memo or a transparent rectangle, 2 to 6
 // mm), with the row's dotted rule drawn as the bottom of an empty transparent memo over the
 // whole row, laid before or after them. Ours shows everything through that memo: so does the
