@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -120,6 +121,42 @@ protected:
         band->SetRowCount(rows);
         NewMemo(band, prefix + "Memo", prefix + "[Line]", 0, 0);
         return page;
+    }
+    // A subreport side wide at left, top in master whose rows (and their memo) are as wide.
+    void SideSubreport(TpgwBand* master, const std::string& prefix, int rows, double left,
+                       double top, double side, double height) {
+        auto* sub = new TpgwSubreport(report.get());
+        sub->SetParent(master);
+        sub->SetName(prefix + "Sub");
+        sub->SetBounds(left, top, side, height);
+        TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+        rowsPage->FindObject(prefix)->SetWidth(side);
+        static_cast<TpgwMemoView*>(rowsPage->FindObject(prefix + "Memo"))->SetWidth(side);
+        sub->SetPage(rowsPage);
+    }
+    // What the pages print in reading order (page, column, top), each object by its kind;
+    // an empty kind is left out, and pieces of the split kind in a row read as one.
+    static std::vector<std::string>
+    ReadingOrder(const std::vector<std::vector<SidewaysPlaced>>& pages, double columnWidth,
+                 const std::function<std::string(const std::string&)>& kind,
+                 const std::string& split) {
+        std::vector<std::tuple<std::size_t, int, double, std::string>> order;
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& p : pages[n]) {
+                std::string what = kind(p.Object);
+                if (!what.empty())
+                    order.emplace_back(n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top,
+                                       what);
+            }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        });
+        std::vector<std::string> seen;
+        for (const auto& o : order)
+            if (seen.empty() || std::get<3>(o) != split || seen.back() != split)
+                seen.push_back(std::get<3>(o));
+        return seen;
     }
     // A title a column wide whose subreport prints notes rows named N1, N2...
     TpgwReportTitle* TitleWithNotes(TpgwReportPage* page, double top, double column, int notes) {
@@ -1351,16 +1388,8 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
         const double side = (column - 10) / 2;
         for (const auto& [prefix, rows] : {std::pair{"L", c.Left}, std::pair{"R", c.Right}}) {
             if (rows == 0) continue;
-            auto* sub = new TpgwSubreport(report.get());
-            sub->SetParent(master);
-            sub->SetName(std::string(prefix) + "Sub");
-            sub->SetBounds(prefix == std::string("L") ? 0 : side + 10, 24, side, 40);
-            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
-            auto* rowsBand = static_cast<TpgwBand*>(rowsPage->FindObject(prefix));
-            rowsBand->SetWidth(side);
-            static_cast<TpgwMemoView*>(rowsPage->FindObject(std::string(prefix) + "Memo"))
-                ->SetWidth(side);
-            sub->SetPage(rowsPage);
+            SideSubreport(master, prefix, rows, prefix == std::string("L") ? 0 : side + 10, 24,
+                          side, 40);
         }
         if (c.Right == 0) NewMemo(master, "Beside", "B[Line]", side + 10, 24, side, 40);
         // A group restarts Line: the record's number through the report is Line#.
@@ -1380,28 +1409,15 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
         EXPECT_EQ(PrintedTexts(pages, "Signature"), RowTexts("S", c.Masters, 1));
         // Reading order (page, column, top): each record, its rows, its closing line and the
         // signature, then the next record.
-        struct Seen {
-            std::size_t Page;
-            int Column;
-            double Top;
-            std::string What;
-        };
-        std::vector<Seen> order;
-        const double columnWidth = c.Columns > 1 ? column : width + 1;
-        for (std::size_t n = 0; n < pages.size(); ++n)
-            for (const SidewaysPlaced& p : pages[n]) {
-                std::string what = p.Object == "LMemo" || p.Object == "RMemo" ? "row" : p.Object;
-                if (what == "PageFooterMemo" || what == "Beside") continue;
-                order.push_back({n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top, what});
-            }
-        std::stable_sort(order.begin(), order.end(), [](const Seen& a, const Seen& b) {
-            return std::tie(a.Page, a.Column, a.Top) < std::tie(b.Page, b.Column, b.Top);
-        });
-        std::vector<std::string> seen, expected;
         // A record's memo split over pages reads as one.
-        for (const Seen& s : order)
-            if (seen.empty() || s.What != "MasterMemo" || seen.back() != "MasterMemo")
-                seen.push_back(s.What);
+        const std::vector<std::string> seen = ReadingOrder(
+            pages, c.Columns > 1 ? column : width + 1,
+            [](const std::string& object) -> std::string {
+                if (object == "PageFooterMemo" || object == "Beside") return "";
+                return object == "LMemo" || object == "RMemo" ? "row" : object;
+            },
+            "MasterMemo");
+        std::vector<std::string> expected;
         for (int m = 0; m < c.Masters; ++m) {
             expected.push_back("MasterMemo");
             expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
@@ -1477,15 +1493,7 @@ TEST_F(EngineSideways, ClosingLinesUnderASplitRecordKeepToThePage) {
         }
         for (const auto& [prefix, rows, left] :
              {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, side + 10}}) {
-            auto* sub = new TpgwSubreport(report.get());
-            sub->SetParent(master);
-            sub->SetName(std::string(prefix) + "Sub");
-            sub->SetBounds(left, 64, side, 20);
-            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
-            rowsPage->FindObject(prefix)->SetWidth(side);
-            static_cast<TpgwMemoView*>(rowsPage->FindObject(std::string(prefix) + "Memo"))
-                ->SetWidth(side);
-            sub->SetPage(rowsPage);
+            SideSubreport(master, prefix, rows, left, 64, side, 20);
             NewMemo(master, std::string(prefix) + "Closing", std::string(prefix) + "C[Line]", left,
                     88, side, 16);
         }
@@ -1513,25 +1521,17 @@ TEST_F(EngineSideways, ClosingLinesUnderASplitRecordKeepToThePage) {
                             << x.Top << " over " << y.Object << " " << y.Text << " at " << y.Top;
         // Reading order (page, column, top): each record's memo, its rows, then its closing
         // lines, the line across last, then the next record.
-        std::vector<std::tuple<std::size_t, int, double, std::string>> order;
-        const double columnWidth = c.Columns > 1 ? column : width + 1;
-        for (std::size_t n = 0; n < pages.size(); ++n)
-            for (const SidewaysPlaced& p : pages[n]) {
-                if (p.Object == "PageFooterMemo" || p.Object == "TitleMemo") continue;
-                const std::string what = p.Object == "LMemo" || p.Object == "RMemo"    ? "row"
-                                         : p.Object == "Grows" || p.Object == "Beside" ? "memo"
-                                         : p.Object == "Across"                        ? "across"
-                                                                                       : "closing";
-                order.emplace_back(n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top, what);
-            }
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-            return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
-                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
-        });
-        std::vector<std::string> seen, expected;
-        for (const auto& o : order)
-            if (seen.empty() || std::get<3>(o) != "memo" || seen.back() != "memo")
-                seen.push_back(std::get<3>(o));
+        const std::vector<std::string> seen = ReadingOrder(
+            pages, c.Columns > 1 ? column : width + 1,
+            [](const std::string& object) -> std::string {
+                if (object == "PageFooterMemo" || object == "TitleMemo") return "";
+                return object == "LMemo" || object == "RMemo"    ? "row"
+                       : object == "Grows" || object == "Beside" ? "memo"
+                       : object == "Across"                      ? "across"
+                                                                 : "closing";
+            },
+            "memo");
+        std::vector<std::string> expected;
         for (int m = 0; m < c.Masters; ++m) {
             expected.push_back("memo");
             expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
