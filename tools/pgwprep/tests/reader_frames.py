@@ -258,6 +258,9 @@ def across_cleared(ink, i, band, vertical):
     rows = ink.rows(i, wide)
     size = ink.page(i)[:2]
     (wl, wt, wr, wb), (bl, bt, br, bb) = ink.clip(*size, wide), ink.clip(*size, band)
+    # A band past the page's edge (a reader's print moved it there) holds no ink on the page.
+    if bl >= br or bt >= bb:
+        return []
     # Along the side: a; across it: the pixels outside before (lo), inside, outside after.
     grid = rows if vertical else [list(col) for col in zip(*rows)]
     lo, hi = (bl - wl, br - wl) if vertical else (bt - wt, bb - wt)

@@ -276,6 +276,15 @@ class Checks(unittest.TestCase):
                                          ri.placed, "odt", words=words)
                 self.assertEqual(bool(faults), fails, faults)
 
+    def test_side_moved_past_the_page(self):
+        # A reader's print may move a memo's side past the page's foot or right edge: that
+        # side has no ink on the page, and reading it is no error.
+        ink = rf.Ink(pdf(self.dir, "theirs.pdf", framed()))
+        for band, vertical in (((100, 310, 300, 312), False), ((100, 301, 300, 304), False),
+                               ((410, 100, 412, 160), True)):
+            with self.subTest(band=band):
+                self.assertEqual(rf.line_ink(ink, 0, band, vertical), 0.0)
+
     def test_lines_across_a_short_side(self):
         # A header memo framed at its bottom in a thick double line, a neighbour's double line
         # under it that ours sets across its own, the reader sets lower: placed by the
