@@ -255,6 +255,20 @@ long long layoutEm(const TFont& font) {
     return std::llround(font.Size() * 600.0 / 72);
 }
 
+// The ascent and descent per em of a line holding both faces, as the reader stacks them: the
+// higher ascent over the lower descent (Courier New's face under the Chinese one's taller
+// ascent: 1.2 em, against 1.13 for either alone).
+std::pair<double, double> readerLinePerEm(const TFont& font) {
+    const OdfFaces faces = odfFaces(font);
+    double ascent = 0, descent = 0;
+    for (const std::string& face : {faces.Latin, faces.Asian})
+        if (const auto m = TFontMeasurer::Get(face, font.Style(), 1000)) {
+            ascent = std::max(ascent, m->Metrics().Ascent / 1000.0);
+            descent = std::max(descent, m->Metrics().Descent / 1000.0);
+        }
+    return {ascent, descent};
+}
+
 // lineHeight, when given (report units), is the step between our lines: a reader that spaces
 // lines by the face's own height and has no line height of its own (a spreadsheet's cell) gets
 // the size at which that height is no taller, or the cell's last lines fall below its bottom.
@@ -262,16 +276,7 @@ long long odfTwips(const TFont& font, double lineHeight = 0) {
     const long long em = layoutEm(font);
     long long twips = std::min<long long>(20LL * font.Size(), em * 12 / 5);
     if (lineHeight > 0) {
-        // The height per em of a line holding both faces, as the reader stacks them: the higher
-        // ascent over the lower descent (Courier New's face under the Chinese one's taller
-        // ascent: 1.2 em, against 1.13 for either alone).
-        const OdfFaces faces = odfFaces(font);
-        double ascent = 0, descent = 0;
-        for (const std::string& face : {faces.Latin, faces.Asian})
-            if (const auto m = TFontMeasurer::Get(face, font.Style(), 1000)) {
-                ascent = std::max(ascent, m->Metrics().Ascent / 1000.0);
-                descent = std::max(descent, m->Metrics().Descent / 1000.0);
-            }
+        const auto [ascent, descent] = readerLinePerEm(font);
         const double perEm = ascent + descent;
         if (perEm > 0)
             twips = std::min(twips, static_cast<long long>(lineHeight * 72 / 96 / perEm * 20));
@@ -1465,6 +1470,18 @@ Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long
     return a;
 }
 
+// How far below the top of a sheet's cell its first baseline must lie to stand where ours
+// does (ours: the gap, a line, less a tenth of the size in points), less the ascent the reader
+// sets it by at the size the cell's style gives; none where the reader's is already lower.
+double sheetTopGap(const TpgwIEMStyle& style, bool ownLines) {
+    const TFont& font = style.Font;
+    const double points = std::clamp(font.Size(), 0, kMaxFontPoints);
+    const double ours = style.GapY + lineHeight(style) - 0.1 * points;
+    const long long twips = odfTwips(font, ownLines ? lineHeight(style) : 0);
+    const double ascent = readerLinePerEm(font).first * static_cast<double>(twips) / 20 * 96 / 72;
+    return std::max(0.0, ours - ascent);
+}
+
 // The width a frame side takes inside a text document's cell: its border as written, a double
 // line three frame widths wide.
 double insideFrame(const TpgwIEMStyle& style, TpgwFrameType side) {
@@ -1758,6 +1775,12 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
             // right-aligned caption ran under the inner line. It keeps off it by the memo's gap.
             if (twoLines && !text && (side == ftLeft || side == ftRight))
                 cell(std::string("fo:padding-") + word, cm(1.5 * own.Width + s.GapX) + "cm");
+            // Its first line stands at the cell's top too, its face's ascent down, where ours
+            // is the gap and a line lower: the inner line of a double top cut the top off the
+            // glyphs. Top-aligned text moves down to our baseline, no further.
+            if (twoLines && !text && side == ftTop && s.VAlign == vaTop && s.Rotation == 0 &&
+                (oneLine || ownLines))
+                cell("fo:padding-top", cm(sheetTopGap(s, ownLines)) + "cm");
         }
         x.Leaf("style:table-cell-properties", cell);
         x.Close();

@@ -1546,6 +1546,124 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     }
 }
 
+// Top-aligned memos framed double on top, in faces and sizes, one line or two or three, in
+// cells as tall as their lines and frames ask or roomier. Calc sets a cell's text from its top
+// edge whatever its borders: the inner line of the double top cut the tops off the first
+// line's glyphs. In its print the first and last lines' words keep as many rows of glyphs as
+// the same words in a memo without a frame beside (Calc sets both in the same size, and its
+// size is not ours).
+TEST_F(FrameStyles, CalcKeepsTheLinesUnderADoubleTopWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Case {
+        const char* face;
+        int size;
+        int width;
+        TpgwFrameTypes sides;
+        int lines;
+        int slack; // units beyond what the lines and frames ask
+    };
+    const TpgwFrameTypes top = FrameSide(ftTop);
+    const Case cases[] = {
+        {"黑体", 9, 3, ftAll, 2, 0},  {"黑体", 9, 3, top, 1, 0},
+        {"黑体", 9, 4, ftAll, 2, 8},  {"黑体", 12, 2, ftAll, 3, 0},
+        {"黑体", 12, 4, top, 2, 0},   {"宋体", 10, 3, ftAll, 2, 0},
+        {"宋体", 14, 4, ftAll, 1, 0}, {"Arial", 9, 3, ftAll, 2, 0},
+        {"Arial", 12, 4, top, 3, 4},  {"Courier New", 10, 3, ftAll, 2, 0},
+    };
+    // Words of the same glyphs' height in the framed memo and (suffix "r") the bare one.
+    const auto first = [](std::size_t i) { return "hd" + std::to_string(i); };
+    const auto last = [](std::size_t i) { return "dh" + std::to_string(i); };
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const double y = 40 + 90 * static_cast<double>(i);
+        const int pitch = static_cast<int>(std::lround(c.size * 96.0 / 72)) + 2;
+        const double height = c.lines * pitch + 3 * c.width + 2 + c.slack;
+        for (const bool framed : {true, false}) {
+            const std::string mark = framed ? "" : "r";
+            std::string text = first(i) + mark + " 又晋芹坠油旅";
+            for (int line = 1; line < c.lines; ++line)
+                text += "\r\n" + (line + 1 == c.lines ? last(i) + mark : "mm") + " 法魄阶椽";
+            TpgwMemoView* memo = Memo(page, framed ? 60 : 400, y, 260, height, text);
+            memo->Font()->SetName(c.face);
+            memo->Font()->SetSize(c.size);
+            if (!framed) continue;
+            memo->Frame()->SetTyp(c.sides);
+            memo->Frame()->SetStyle(fsDouble);
+            memo->Frame()->SetWidth(c.width);
+        }
+    }
+    TpgwODSExport ods(TpgwCustomExportFilter::UnlistedTag{});
+    ods.SetShowProgress(false);
+    ods.SetReport(report.get());
+    ods.SetFileName(dir / "sheet.ods");
+    Drive(ods);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf sheet.ods",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const Printed print = ReadPrint(dir / "sheet.pdf", dir / "sheet", 192);
+    ASSERT_GT(print.Page.Width, 0);
+
+    using Box = std::array<double, 4>;
+    // The rows the glyphs of a word ink, a line's rows and columns (inked across or down the
+    // box and beyond) left out: a line over the glyphs' top takes those rows from them.
+    const auto glyphRows = [](const Darkness& d, const Box& b) {
+        const int x0 = static_cast<int>(b[0]), x1 = static_cast<int>(b[2]);
+        const int y0 = static_cast<int>(b[1]) - 6, y1 = static_cast<int>(b[3]) + 6;
+        std::vector<int> columns;
+        for (int x = x0; x <= x1; ++x) {
+            int down = 0;
+            for (int y = y0; y <= y1; ++y)
+                down += d.At(x, y) >= 0.35 ? 1 : 0;
+            if (down < 0.9 * (y1 - y0 + 1)) columns.push_back(x);
+        }
+        const auto glyphRow = [&](int y) {
+            int across = 0;
+            for (int x = x0 - 4; x <= x1 + 4; ++x)
+                across += d.At(x, y) >= 0.35 ? 1 : 0;
+            return across < 0.9 * (x1 - x0 + 9) &&
+                   std::any_of(columns.begin(), columns.end(),
+                               [&](int x) { return d.At(x, y) >= 0.35; });
+        };
+        // The run of them through the box's middle.
+        const int middle = static_cast<int>((b[1] + b[3]) / 2);
+        int top = y1 + 1;
+        for (int k = 0; top > y1 && middle - k >= y0; ++k)
+            for (const int y : {middle - k, middle + k})
+                if (top > y1 && y <= y1 && glyphRow(y)) top = y;
+        if (top > y1) return 0;
+        int bottom = top;
+        while (top > y0 && glyphRow(top - 1))
+            --top;
+        while (bottom < y1 && glyphRow(bottom + 1))
+            ++bottom;
+        return bottom - top + 1;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        for (const std::string& word : {first(i), last(i)}) {
+            if (word == last(i) && c.lines < 2) continue;
+            const std::string what = std::string(c.face) + " " + std::to_string(c.size) +
+                                     "pt, double " + std::to_string(c.width) + ", " +
+                                     std::to_string(c.lines) + " lines: " + word;
+            const auto got = print.Words.find(word);
+            const auto bare = print.Words.find(word + "r");
+            ASSERT_NE(bare, print.Words.end()) << what;
+            if (got == print.Words.end()) {
+                ADD_FAILURE() << what << " is not printed";
+                continue;
+            }
+            // A row either way is the print's own drawing of the face.
+            EXPECT_GE(glyphRows(print.Page, got->second), glyphRows(print.Page, bare->second) - 1)
+                << what << " cut short";
+        }
+    }
+}
+
 // A ledger's rows: a label, a memo framed on its left and right in one style, empty or with a
 // text, an amount, and the row's rule drawn as the bottom of an empty memo over the whole row
 // in another style, laid before or after the rest. In each reader's print the rule runs on
