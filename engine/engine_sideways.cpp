@@ -29,6 +29,11 @@ TpgwComponent* copyForOutput(TpgwComponent* object, TpgwComponent* parent) {
     return copy;
 }
 
+// Whether the object reaches into the span from left to right.
+bool across(double left, double right, const TpgwComponent* o) {
+    return o->Left() < right - 0.01 && o->Left() + o->Width() > left + 0.01;
+}
+
 } // namespace
 
 // ---- subreports --------------------------------------------------------------------------------
@@ -216,9 +221,6 @@ std::vector<TpgwComponent*> TpgwEngine::objectsUnderSubreports(TpgwBand* band) {
         return under;
     const std::vector<RowsSpan> spans = subreportSpans(band);
     if (spans.empty()) return under;
-    auto across = [](double left, double right, const TpgwComponent* o) {
-        return o->Left() < right - 0.01 && o->Left() + o->Width() > left + 0.01;
-    };
     // Below a box in its rows' span, or below such an object and across it.
     std::vector<TpgwComponent*> rest;
     for (TpgwComponent* object : band->Objects())
@@ -329,9 +331,6 @@ TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, boo
         // in the last piece (the subreports all run from there) as far as it stood below it in
         // the whole band, and below the piece's own objects above it. Kept at its place in the
         // whole band it would stand all that height below its rows, past the page's foot.
-        const auto across = [](double left, double right, const TpgwComponent* o) {
-            return o->Left() < right - 0.01 && o->Left() + o->Width() > left + 0.01;
-        };
         std::vector<Above> inLast;
         for (const Above& b : bounds) {
             const bool printed = std::find(last.begin(), last.end(), b.Object) != last.end();
