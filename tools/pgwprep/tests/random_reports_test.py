@@ -428,6 +428,26 @@ class CrossTab(unittest.TestCase):
                 wrong = table_order.compare_table(report, found, faults, empties=False)
                 self.assertEqual(not wrong, passes, wrong)
 
+    def test_readers_first_row_right_under_the_header(self):
+        """Ours read as the reader's strips are found by: a title in the top of a tall header,
+        the reader's first row right under the header's foot, not taken for part of it."""
+        report = Report()
+        report.page_w, report.columns = 400, 1
+        report.cross_tables = {"2026年": table_order.cross_table(VISITS)}
+        pieces = table_order.cross_pieces([cross_page()])
+        table_order.name_crosses(report, pieces)
+        strips = table_order.our_strips(report, pieces)
+        _, x, y = strips[0][4]
+        for up, passes in [(9, True), (0, True), (20, False)]:
+            with self.subTest(up=up):
+                words = [(t, a, b - up, c, d - up) if b >= 60 else (t, a, b, c, d)
+                         for t, a, b, c, d in reader_table(READ, x - 118, 0)]
+                words = [(t, a, b + y - 14.5, c, d + y - 14.5) for t, a, b, c, d in words]
+                found, faults = table_order.read_reader(report, strips,
+                                                        [table_order.joined(words)])
+                wrong = table_order.compare_table(report, found, faults, empties=False)
+                self.assertEqual(not wrong, passes, wrong)
+
     def test_readers_rows_empty_on_a_strip(self):
         """A row with cells in a later month only: on the strip of the months before, its
         label stands alone on its line and is one of our rows all the same."""
@@ -477,9 +497,13 @@ class CrossTab(unittest.TestCase):
 
         report.columns = 1
         del report.cross_tables["2025年"]
-        for labels, passes in [(("王", "李", "总计"), True), (("李", "王", "总计"), False)]:
-            with self.subTest(labels=labels):
-                second = [w("检查月份", 60, 10, 36), w("总计", 70, 32, 16)]
+        whole, wrapped = [w("检查月份", 60, 10, 36)], [w("检查月", 60, 5, 27), w("份", 69, 15, 9)]
+        for labels, title, passes in [(("王", "李", "总计"), whole, True),
+                                      (("李", "王", "总计"), whole, False),
+                                      (("王", "李", "总计"), wrapped, True),
+                                      (("李", "王", "总计"), wrapped, False)]:
+            with self.subTest(labels=labels, title=title):
+                second = title + [w("总计", 70, 32, 16)]
                 for k, (label, (_, amounts)) in enumerate(zip(labels, READ)):
                     second += [w(label, 20, 60 + 15 * k, 12), w(amounts[3], 62, 60 + 15 * k, 22)]
                 first = [x for x in reader_table([(t, a[:3]) for t, a in READ])

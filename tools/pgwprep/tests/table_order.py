@@ -488,13 +488,26 @@ def joined(words):
                 out[-1] = (p[0] + w[0], p[1], min(p[2], w[2]), w[3], max(p[4], w[4]))
                 continue
         out.append(w)
+    # A title wrapped in a narrow column (the 总计 strip alone on a page) is read as one word,
+    # as ours prints it: its head on one line, the rest under it.
+    title = "检查月份"
+    for w in list(out):
+        head = flat(w[0])
+        if not head or head == title or not title.startswith(head) or w not in out:
+            continue
+        h = w[4] - w[2]
+        rest = next((v for v in out if flat(v[0]) == title[len(head):] and
+                     w[2] + h / 2 < v[2] < w[4] + h and v[1] < w[3] and v[3] > w[1]), None)
+        if rest:
+            out[out.index(w)] = (title, min(w[1], rest[1]), w[2], max(w[3], rest[3]), rest[4])
+            out.remove(rest)
     return out
 
 
 def our_strips(report, pieces):
-    """Our column strips in the pages' order: (cross, the rows under it, its height in
-    points, the first and last page column its table covers, (page, x, y) of its title's
-    middle in points on the paper)."""
+    """Our column strips in the pages' order: (cross, the rows under it, how far its foot
+    lies below its title's middle in points, the first and last page column its table covers,
+    (page, x, y) of its title's middle in points on the paper)."""
     out = []
     ml, _, mt, _ = report.paper[5]
     pt, mm_pt = 72 / 96, 72 / 25.4
@@ -511,7 +524,7 @@ def our_strips(report, pieces):
                 right = max(right, q.right)
             title = next((o for o in p.objects if flat(o.text) == "检查月份"), p.objects[0])
             # A table wider than a page column runs on over the next ones from its own.
-            out.append((p.cross, rows, (p.bottom - p.top) * pt,
+            out.append((p.cross, rows, (p.bottom - (title.top + title.bottom) / 2) * pt,
                         (column_of(report, p.left), column_of(report, right - 2 * TOL)),
                         (i, ml * mm_pt + (title.left + title.right) / 2 * pt,
                          mt * mm_pt + (title.top + title.bottom) / 2 * pt)))
@@ -551,7 +564,10 @@ def read_reader(report, strips, pages):
         # The page columns ours covers, not the title's: the title of a table wider than a
         # column is centred over its leaves, in another column than its row labels.
         same = [w for w in words if col_from <= x_col((w[1] + w[3]) / 2) <= col_to]
-        foot = a[2] + height + 2
+        # From the title's middle: its text's top lies lower in a taller box, by the box's
+        # gap and a larger face's leading, and the first row under a tight header was taken
+        # for part of it.
+        foot = (a[2] + a[4]) / 2 + height + 2
         head = [w for w in same if a[2] - 2 <= (w[2] + w[4]) / 2 <= foot]
         years = {flat(w[0]) for w in head if YEAR.fullmatch(flat(w[0]))}
         cross = next(iter(years)) if len(years) == 1 else last
