@@ -1185,6 +1185,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     TStream& out = *pass.File;
     factor_ = pass.Factor;
     const bool body = pass.Kind == Pass::Body;
+    std::int64_t whiteTop = 0;
     if (breaksAt(pass, r)) {
         // The break needs a paragraph of its own between the pages' tables: at the default
         // size it would not fit below the page's last row and every later page would start
@@ -1203,10 +1204,16 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         pass.BottomFor.clear();
         pass.MergeSides.clear();
         if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
-        // The row at the boundary is the next page's top margin, unless something begins
-        // in it (a page without a top margin); the white page starts again below it.
         pass.Raised = 0;
-        if (!startsOtherThanFill(r)) return;
+        // The row at the boundary is the next page's top margin, unless something begins in
+        // it (a page without a top margin): the section's margin stands for it. What it holds
+        // below the margin is white above the page's first object (a cross-tab's strip going
+        // on at its own height), and left out, Writer set the page's contents that much higher.
+        if (!startsOtherThanFill(r)) {
+            whiteTop = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_) -
+                       rounded(m.PageTopMargin(pass.Page) * 56.48);
+            if (whiteTop < 15) return;
+        }
     }
     // A reader draws a double line along a row's edge at the top of the row below, three
     // border widths tall, and moves the text under it down by as much, where ours stands
@@ -1214,7 +1221,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // row above allows) and the text under it up by the rest, within its top gap, so that
     // line and text stand where ours do.
     const std::int64_t raisedTop = pass.Raised;
-    const std::int64_t base = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
+    const std::int64_t base =
+        whiteTop > 0 ? whiteTop : rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
     // The reader moves the text of every cell of the row down by the widest double line along
     // the row's top, not only the text under that line: a label beside a memo framed double
     // lost all but its top to the row's exact height.

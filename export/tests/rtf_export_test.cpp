@@ -1639,6 +1639,56 @@ TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
     }
 }
 
+// A page whose first object stands below its top (a cross-tab's strip going on at its own
+// height): Writer set all of it up at the margin. Papers and margins, white from none to most
+// of a page; the last page, drawn a little closer, stays at the top.
+TEST_F(RtfExports, LibreOfficeKeepsTheWhiteAboveAPagesFirstObject) {
+    REQUIRE_WRITER_PRINTS();
+    const TempDir dir;
+    struct Paper {
+        double Width, Height, Top; // units, units, mm
+    };
+    const Paper papers[] = {{794, 1123, 10}, {559, 794, 0}, {1123, 794, 25}};
+    const double whites[] = {0, 6, 150, 420};
+    std::string names;
+    for (std::size_t k = 0; k < std::size(papers); ++k) {
+        const Paper& paper = papers[k];
+        pages.clear();
+        for (std::size_t i = 0; i <= std::size(whites); ++i) {
+            TpgwReportPage* page = NewPage(paper.Width, paper.Height, paper.Width > paper.Height,
+                                           {10, 10, paper.Top, 10});
+            // Below the paper's margin, as a prepared page's objects stand.
+            const double top = paper.Top * 96 / 25.4 + (i < std::size(whites) ? whites[i] : 0);
+            Memo(page, 40, top, 200, 20, "p" + std::to_string(i + 1) + "w");
+            Memo(page, 40, top + 30, 200, 20, "below" + std::to_string(i + 1));
+        }
+        const std::string stem = "paper" + std::to_string(k);
+        TempDir::WriteAll(dir / (stem + ".rtf"), Export());
+        names += " " + stem + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool(
+        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf" + names, &status);
+    ASSERT_EQ(status, 0) << log;
+    for (std::size_t k = 0; k < std::size(papers); ++k) {
+        const std::string stem = "paper" + std::to_string(k);
+        SCOPED_TRACE(stem);
+        EXPECT_TRUE(Has(RunTool("pdfinfo '" + (dir / (stem + ".pdf")) + "'"),
+                        "Pages:           " + std::to_string(std::size(whites) + 1)));
+        double origin = 0;
+        for (std::size_t i = 0; i <= std::size(whites); ++i) {
+            const std::string word = "p" + std::to_string(i + 1) + "w";
+            const Printed print =
+                ReadPrint(dir / (stem + ".pdf"), dir / (stem + word), 96, static_cast<int>(i + 1));
+            const auto at = print.Words.find(word);
+            ASSERT_NE(at, print.Words.end()) << word;
+            if (i == 0) origin = at->second[1];
+            const double white = i < std::size(whites) ? whites[i] : 0;
+            EXPECT_NEAR(at->second[1] - origin, white, 2) << word;
+        }
+    }
+}
+
 // Rows down to the bottom margin of the last page: Writer needs a paragraph after a table, and
 // at its default size the document's last one fell onto a blank page of its own below a small
 // paper's full last page. On several papers, with one page and with two.
