@@ -1470,16 +1470,28 @@ Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long
     return a;
 }
 
-// How far below the top of a sheet's cell its first baseline must lie to stand where ours
-// does (ours: the gap, a line, less a tenth of the size in points), less the ascent the reader
-// sets it by at the size the cell's style gives; none where the reader's is already lower.
-double sheetTopGap(const TpgwIEMStyle& style, bool ownLines) {
+// How far inside a sheet's cell, from its top (side ftTop) or its foot (ftBottom), the
+// reader's text must start for the first or last baseline to stand where ours does: ours is
+// the gap, a line, less a tenth of the size in points below the top, or the gap and that tenth
+// above a shadow's width over the foot (the frame's own, drawn or not; the matrix keeps no
+// other than the default); the reader sets it by the face's ascent or descent at the size the
+// cell's style gives. The reader centres a double line on the edge, its inner line reaching a
+// width and a quarter in: the text stays inside the rectangle our layout gives it, a double
+// side and the gap in, as beside a double left or right side, even where ours runs under its
+// own line.
+double sheetEdgeGap(const TpgwIEMStyle& style, bool ownLines, TpgwFrameType side) {
+    static const double shadow = TpgwFrame().ShadowWidth();
     const TFont& font = style.Font;
     const double points = std::clamp(font.Size(), 0, kMaxFontPoints);
-    const double ours = style.GapY + lineHeight(style) - 0.1 * points;
+    const bool top = side == ftTop;
+    const double ours =
+        top ? style.GapY + lineHeight(style) - 0.1 * points : shadow + style.GapY + 0.1 * points;
     const long long twips = odfTwips(font, ownLines ? lineHeight(style) : 0);
-    const double ascent = readerLinePerEm(font).first * static_cast<double>(twips) / 20 * 96 / 72;
-    return std::max(0.0, ours - ascent);
+    const auto [ascent, descent] = readerLinePerEm(font);
+    const double reader = (top ? ascent : descent) * static_cast<double>(twips) / 20 * 96 / 72;
+    const TpgwIEMLine line = style.Line(side);
+    const double inner = line.Style == fsDouble ? 1.5 * line.Width + style.GapY : 0;
+    return std::max({0.0, ours - reader, inner});
 }
 
 // The width a frame side takes inside a text document's cell: its border as written, a double
@@ -1777,10 +1789,13 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                 cell(std::string("fo:padding-") + word, cm(1.5 * own.Width + s.GapX) + "cm");
             // Its first line stands at the cell's top too, its face's ascent down, where ours
             // is the gap and a line lower: the inner line of a double top cut the top off the
-            // glyphs. Top-aligned text moves down to our baseline, no further.
-            if (twoLines && !text && side == ftTop && s.VAlign == vaTop && s.Rotation == 0 &&
-                (oneLine || ownLines))
-                cell("fo:padding-top", cm(sheetTopGap(s, ownLines)) + "cm");
+            // glyphs. A bottom-aligned last line stands on the cell's foot, where ours is a
+            // shadow and a gap higher: the inner line of a double bottom ran through it. Text
+            // set against such a side moves to our baseline, or clear of the inner line.
+            const bool against = (side == ftTop && s.VAlign == vaTop) ||
+                                 (side == ftBottom && s.VAlign == vaBottom);
+            if (twoLines && !text && against && s.Rotation == 0 && (oneLine || ownLines))
+                cell(std::string("fo:padding-") + word, cm(sheetEdgeGap(s, ownLines, side)) + "cm");
         }
         x.Leaf("style:table-cell-properties", cell);
         x.Close();

@@ -1546,6 +1546,54 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     }
 }
 
+// The rows the glyphs of a word at box (pixels) ink, a line's rows and columns (inked across or
+// down the box and beyond) left out: a line over the glyphs' top takes those rows from them.
+// The run of them through the box's middle, and whether a line's row borders it above or below.
+struct GlyphRun {
+    int Top = 0, Bottom = -1;
+    bool LineAbove = false, LineBelow = false;
+    int Rows() const { return Bottom - Top + 1; }
+};
+
+GlyphRun GlyphRunOf(const Darkness& d, const std::array<double, 4>& b) {
+    const int x0 = static_cast<int>(b[0]), x1 = static_cast<int>(b[2]);
+    const int y0 = static_cast<int>(b[1]) - 6, y1 = static_cast<int>(b[3]) + 6;
+    std::vector<int> columns;
+    for (int x = x0; x <= x1; ++x) {
+        int down = 0;
+        for (int y = y0; y <= y1; ++y)
+            down += d.At(x, y) >= 0.35 ? 1 : 0;
+        if (down < 0.9 * (y1 - y0 + 1)) columns.push_back(x);
+    }
+    const auto lineRow = [&](int y) {
+        int across = 0;
+        for (int x = x0 - 4; x <= x1 + 4; ++x)
+            across += d.At(x, y) >= 0.35 ? 1 : 0;
+        return across >= 0.9 * (x1 - x0 + 9);
+    };
+    const auto glyphRow = [&](int y) {
+        return !lineRow(y) && std::any_of(columns.begin(), columns.end(),
+                                          [&](int x) { return d.At(x, y) >= 0.35; });
+    };
+    const int middle = static_cast<int>((b[1] + b[3]) / 2);
+    GlyphRun run;
+    int top = y1 + 1;
+    for (int k = 0; top > y1 && middle - k >= y0; ++k)
+        for (const int y : {middle - k, middle + k})
+            if (top > y1 && y <= y1 && glyphRow(y)) top = y;
+    if (top > y1) return run;
+    int bottom = top;
+    while (top > y0 && glyphRow(top - 1))
+        --top;
+    while (bottom < y1 && glyphRow(bottom + 1))
+        ++bottom;
+    run.Top = top;
+    run.Bottom = bottom;
+    run.LineAbove = lineRow(top - 1);
+    run.LineBelow = lineRow(bottom + 1);
+    return run;
+}
+
 // Top-aligned memos framed double on top, in faces and sizes, one line or two or three, in
 // cells as tall as their lines and frames ask or roomier. Calc sets a cell's text from its top
 // edge whatever its borders: the inner line of the double top cut the tops off the first
@@ -1608,41 +1656,6 @@ TEST_F(FrameStyles, CalcKeepsTheLinesUnderADoubleTopWhole) {
     const Printed print = ReadPrint(dir / "sheet.pdf", dir / "sheet", 192);
     ASSERT_GT(print.Page.Width, 0);
 
-    using Box = std::array<double, 4>;
-    // The rows the glyphs of a word ink, a line's rows and columns (inked across or down the
-    // box and beyond) left out: a line over the glyphs' top takes those rows from them.
-    const auto glyphRows = [](const Darkness& d, const Box& b) {
-        const int x0 = static_cast<int>(b[0]), x1 = static_cast<int>(b[2]);
-        const int y0 = static_cast<int>(b[1]) - 6, y1 = static_cast<int>(b[3]) + 6;
-        std::vector<int> columns;
-        for (int x = x0; x <= x1; ++x) {
-            int down = 0;
-            for (int y = y0; y <= y1; ++y)
-                down += d.At(x, y) >= 0.35 ? 1 : 0;
-            if (down < 0.9 * (y1 - y0 + 1)) columns.push_back(x);
-        }
-        const auto glyphRow = [&](int y) {
-            int across = 0;
-            for (int x = x0 - 4; x <= x1 + 4; ++x)
-                across += d.At(x, y) >= 0.35 ? 1 : 0;
-            return across < 0.9 * (x1 - x0 + 9) &&
-                   std::any_of(columns.begin(), columns.end(),
-                               [&](int x) { return d.At(x, y) >= 0.35; });
-        };
-        // The run of them through the box's middle.
-        const int middle = static_cast<int>((b[1] + b[3]) / 2);
-        int top = y1 + 1;
-        for (int k = 0; top > y1 && middle - k >= y0; ++k)
-            for (const int y : {middle - k, middle + k})
-                if (top > y1 && y <= y1 && glyphRow(y)) top = y;
-        if (top > y1) return 0;
-        int bottom = top;
-        while (top > y0 && glyphRow(top - 1))
-            --top;
-        while (bottom < y1 && glyphRow(bottom + 1))
-            ++bottom;
-        return bottom - top + 1;
-    };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         for (const std::string& word : {first(i), last(i)}) {
@@ -1658,8 +1671,182 @@ TEST_F(FrameStyles, CalcKeepsTheLinesUnderADoubleTopWhole) {
                 continue;
             }
             // A row either way is the print's own drawing of the face.
-            EXPECT_GE(glyphRows(print.Page, got->second), glyphRows(print.Page, bare->second) - 1)
+            EXPECT_GE(GlyphRunOf(print.Page, got->second).Rows(),
+                      GlyphRunOf(print.Page, bare->second).Rows() - 1)
                 << what << " cut short";
+        }
+    }
+}
+
+// Memos framed double on top, at the foot or all round, their text set against the top, the
+// middle or the foot, in lines 1 to 4 wide, one line or three, in cells as tall as their lines,
+// gaps and frames ask or roomier, faces, sizes and gaps taking turns. Calc sets a cell's text
+// from its edges whatever its borders and centres a double line on the edge: the inner line of
+// a double foot ran through a bottom-aligned last line, and one 4 wide took the heads of a
+// top-aligned first line's Chinese glyphs. In its print the first and last lines keep as many
+// rows of glyphs as the same words in a memo without a frame beside. A line set against a
+// double side stands as far from the cell's edge as in our PDF, or, where our PDF runs the
+// glyphs into the inner line, clear of it and no further in than our layout's text rectangle.
+// The edges are read off a memo beside each, ruled on top and at the foot: Calc's rows drift
+// from ours down a page.
+TEST_F(FrameStyles, CalcKeepsTheLinesBesideADoubleTopOrFootWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Case {
+        TpgwVAlign align;
+        TpgwFrameTypes sides;
+        const char* sideName;
+        int width;
+        int lines;
+        int slack; // units beyond what the lines and frames ask
+        const char* face;
+        int size;
+        int gap;       // the memo's vertical gap
+        int page, row; // where it stands: our page and its place among the page's cases
+    };
+    const char* const faces[] = {"黑体", "Arial", "宋体", "Courier New"};
+    const int sizes[] = {9, 12, 10, 14};
+    const int gaps[] = {1, 0, 1, 3, 1};
+    const std::pair<TpgwFrameTypes, const char*> sideSets[] = {
+        {FrameSide(ftTop), "top"}, {FrameSide(ftBottom), "foot"}, {ftAll, "all round"}};
+    const char* const alignNames[] = {"top", "foot", "middle"}; // by TpgwVAlign
+    // The first and last lines' words, of the framed memo and (bare) of the one without.
+    const auto word = [](std::size_t i, bool bare, int line) {
+        return "hg" + std::to_string(i) + (bare ? "r" : "x") + std::to_string(line) + "晋";
+    };
+    std::vector<Case> cases;
+    constexpr int kDpi = 192, kPx = 2; // pixels a report unit
+    TpgwReportPage* page = nullptr;
+    double y = 0;
+    int row = 0;
+    for (const TpgwVAlign align : {vaTop, vaCenter, vaBottom})
+        for (const auto& [sides, sideName] : sideSets)
+            for (int width = 1; width <= 4; ++width)
+                for (const int lines : {1, 3})
+                    for (const int slack : {0, 10}) {
+                        const std::size_t i = cases.size();
+                        const char* face = faces[i / 2 % 4];
+                        const int size = sizes[i / 3 % 4];
+                        Case c{align, sides, sideName, width,      lines,
+                               slack, face,  size,     gaps[i % 5]};
+                        const int pitch = static_cast<int>(std::lround(c.size * 96.0 / 72)) + 2;
+                        const double height = lines * pitch + 3 * width + 2 * c.gap + slack;
+                        if (!page || y + height > 1000) {
+                            page = NewPage(794, 1123, false, {10, 10, 10, 10});
+                            y = 40;
+                            row = 0;
+                        }
+                        c.page = static_cast<int>(pages.size());
+                        c.row = row++;
+                        for (const int kind : {0, 1, 2}) { // framed, bare, the edges' rules
+                            std::string text;
+                            for (int line = 0; kind < 2 && line < lines; ++line) {
+                                const bool end = line == 0 || line + 1 == lines;
+                                text += (line ? "\r\n" : "") +
+                                        (end ? word(i, kind == 1, line) : std::string("mm")) +
+                                        " 又坠";
+                            }
+                            TpgwMemoView* memo =
+                                Memo(page, 40 + 300 * kind, y, kind < 2 ? 280 : 60, height, text);
+                            memo->Font()->SetName(c.face);
+                            memo->Font()->SetSize(c.size);
+                            memo->SetVAlign(align);
+                            memo->SetGapY(c.gap);
+                            if (kind == 1) continue;
+                            memo->Frame()->SetTyp(kind ? FrameSide(ftTop) | FrameSide(ftBottom)
+                                                       : sides);
+                            memo->Frame()->SetStyle(kind ? fsSolid : fsDouble);
+                            memo->Frame()->SetWidth(kind ? 1 : width);
+                        }
+                        cases.push_back(c);
+                        y += height + 14;
+                    }
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwODSExport ods(TpgwCustomExportFilter::UnlistedTag{});
+    ods.SetShowProgress(false);
+    ods.SetReport(report.get());
+    ods.SetFileName(dir / "sheet.ods");
+    Drive(ods);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                        "--convert-to pdf sheet.ods",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+
+    // The rows of the rules across the ruled memos' middle, top to bottom: two for each case.
+    const auto rules = [](const Darkness& d) {
+        std::vector<double> found;
+        int start = -1;
+        for (int y = 0; y <= d.Height; ++y) {
+            int across = 0;
+            for (int x = 660 * kPx; y < d.Height && x <= 680 * kPx; ++x)
+                across += d.At(x, y) >= 0.35 ? 1 : 0;
+            const bool rule = across >= 0.9 * (20 * kPx + 1);
+            if (rule && start < 0) start = y;
+            if (!rule && start >= 0) {
+                found.push_back((start + y - 1) / 2.0);
+                start = -1;
+            }
+        }
+        return found;
+    };
+    for (int p = 1; p <= static_cast<int>(pages.size()); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", kDpi, p);
+        const Printed print = ReadPrint(dir / "sheet.pdf", dir / "sheet", kDpi, p);
+        ASSERT_GT(ours.Page.Width, 0);
+        ASSERT_GT(print.Page.Width, 0);
+        const int onPage = static_cast<int>(
+            std::count_if(cases.begin(), cases.end(), [p](const Case& c) { return c.page == p; }));
+        const std::vector<double> ourEdges = rules(ours.Page), theirEdges = rules(print.Page);
+        ASSERT_EQ(ourEdges.size(), 2U * static_cast<std::size_t>(onPage));
+        ASSERT_EQ(theirEdges.size(), ourEdges.size());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            if (c.page != p) continue;
+            for (int line = 0; line < c.lines; line += std::max(1, c.lines - 1)) {
+                const std::string what =
+                    std::string(c.face) + " " + std::to_string(c.size) + "pt set to the " +
+                    alignNames[c.align] + ", gap " + std::to_string(c.gap) + ", double " +
+                    std::to_string(c.width) + " on " + c.sideName + ", " + std::to_string(c.lines) +
+                    " lines" + (c.slack ? ", roomy" : "") + ": " + word(i, false, line);
+                const auto got = print.Words.find(word(i, false, line));
+                const auto bare = print.Words.find(word(i, true, line));
+                const auto mine = ours.Words.find(word(i, false, line));
+                ASSERT_NE(bare, print.Words.end()) << what;
+                ASSERT_NE(mine, ours.Words.end()) << what;
+                if (got == print.Words.end()) {
+                    ADD_FAILURE() << what << " is not printed";
+                    continue;
+                }
+                const GlyphRun theirs = GlyphRunOf(print.Page, got->second);
+                // A row either way is the print's own drawing of the face.
+                EXPECT_GE(theirs.Rows(), GlyphRunOf(print.Page, bare->second).Rows() - 1)
+                    << what << " cut short";
+                const bool top = c.align == vaTop && line == 0 && (c.sides & FrameSide(ftTop));
+                const bool foot =
+                    c.align == vaBottom && line + 1 == c.lines && (c.sides & FrameSide(ftBottom));
+                if (!top && !foot) continue;
+                // From the edge the line is set against to its glyphs, in ours and in Calc's.
+                const GlyphRun our = GlyphRunOf(ours.Page, mine->second);
+                const std::size_t edge = 2 * static_cast<std::size_t>(c.row) + (top ? 0 : 1);
+                const double want = top ? our.Top - ourEdges[edge] : ourEdges[edge] - our.Bottom;
+                const double gotGap =
+                    top ? theirs.Top - theirEdges[edge] : theirEdges[edge] - theirs.Bottom;
+                const bool ourCut = top ? our.LineAbove : our.LineBelow;
+                // Our face and size against Calc's, and a pixel of rounding either way.
+                constexpr double kSlack = 3;
+                if (ourCut)
+                    EXPECT_FALSE(top ? theirs.LineAbove : theirs.LineBelow)
+                        << what << " runs into the inner line";
+                else
+                    EXPECT_GE(gotGap, want - kSlack) << what << " stands nearer the edge than ours";
+                // Kept off the inner line, it moves no more than a double side and the gap.
+                EXPECT_LE(gotGap, want + (1.5 * c.width + c.gap) * kPx + kSlack)
+                    << what << " moved further in than a double side and the gap";
+            }
         }
     }
 }
