@@ -418,7 +418,15 @@ void TpgwEngine::runSubreportsAndClose(TpgwBand* band, ClosingPiece& piece,
             throw;
         }
         sideBlock_ = side;
-        if (kept && keptMove_.Serial == kept) SetCurY(CurY() + piece.Gap);
+        if (kept && keptMove_.Serial == kept) {
+            SetCurY(CurY() + piece.Gap);
+            // The block may fill its new page or column all but the piece's room: the piece
+            // goes on again rather than over the footer.
+            if (FreeSpace() < closing.Height()) {
+                activeBand_ = band;
+                NewColumn();
+            }
+        }
     } else {
         SetCurY(CurY() + piece.Gap);
     }

@@ -1543,6 +1543,101 @@ TEST_F(EngineSideways, ClosingLinesUnderASplitRecordKeepToThePage) {
     }
 }
 
+TEST_F(EngineSideways, ClosingLinesOfAKeptGroupMovedOnKeepToThePage) {
+    // A kept group of records, each with subreports side by side and a closing line (with a
+    // signature) under them. A closing line with no room left under the rows moves the group on
+    // to the next column or page, which holds its rows but not always the line too: the line
+    // then goes on once more, never over the page footer. Without a kept group, or with
+    // records that may split, the same pages must hold as well.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Lines;
+        // A title, shorter than the closing line, before the group: a block that begins the
+        // report is not kept.
+        double Title;
+        bool Kept, Split;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 1, 2, true, false},     // A4
+        {215.9, 279.4, 1, 3, 4, true, false}, // letter, a taller memo
+        {176, 250, 1, 1, 3, true, true},      // B5, records that may split
+        {297, 210, 1, 2, 2, true, false},     // A4 landscape
+        {297, 210, 2, 1, 2, true, false},     // in columns
+        {210, 297, 2, 2, 3, true, true},      // columns, records that may split
+        {210, 297, 1, 1, 2, false, false},    // not kept
+        {215.9, 279.4, 2, 3, 4, false, true},
+    };
+    for (const Case& c : cases)
+        for (int rows = 3; rows <= 12; ++rows) {
+            SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                         std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
+                         " lines, title " + Num(c.Title) + ", rows " + std::to_string(rows) +
+                         (c.Kept ? ", kept" : "") + (c.Split ? ", split" : ""));
+            SetUp();
+            double width, height, column;
+            TpgwReportPage* page =
+                NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+            NewMemo(NewBand<TpgwReportTitle>(page, "Title", 0, c.Title), "TitleMemo", "T", 0, 0,
+                    100, c.Title);
+            NewPageHeader(page, width, false, false);
+            if (c.Kept) {
+                // On a page one group of all records, as tall as the page holds; in columns
+                // groups of three, which begin part way down a column and move on from the last
+                // to the next page.
+                auto* group = NewBand<TpgwGroupHeader>(page, "Group", 20, 24);
+                group->SetWidth(column);
+                group->SetCondition(c.Columns > 1 ? "<Line#> div 3" : "1");
+                group->SetKeepTogether(true);
+                NewMemo(group, "GroupMemo", "G", 0, 0, 100, 24);
+            }
+            const int masters = 8;
+            auto* master = NewBand<TpgwMasterData>(page, "Master", 60, 126);
+            master->SetWidth(column);
+            master->SetRowCount(masters);
+            master->SetAllowSplit(c.Split);
+            std::string text = "M[Line]";
+            for (int n = 2; n <= c.Lines; ++n)
+                text += "\r\nline " + std::to_string(n);
+            NewMemo(master, "MasterMemo", text, 0, 0, column, 20)->SetStretchMode(smActualHeight);
+            const double side = (column - 10) / 2;
+            SideSubreport(master, "L", rows, 0, 24, side, 40);
+            SideSubreport(master, "R", rows / 2, side + 10, 24, side, 40);
+            NewMemo(master, "Closing", "C[Line#]", 0, 68, column, 16);
+            NewMemo(master, "Signature", "S[Line#]", column / 2, 88, column / 2, 36);
+            auto* footer = NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22);
+            footer->SetWidth(width);
+            NewMemo(footer, "PageFooterMemo", "PF", 0, 2, width, 18);
+
+            Watchdog watchdog(60);
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            const auto pages = Placement();
+            ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+            EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", rows, masters));
+            EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", rows / 2, masters));
+            EXPECT_EQ(PrintedTexts(pages, "Closing"), RowTexts("C", masters, 1));
+            EXPECT_EQ(PrintedTexts(pages, "Signature"), RowTexts("S", masters, 1));
+            // Reading order (page, column, top): each record's memo, its rows, its closing line
+            // and signature, then the next record.
+            const std::vector<std::string> seen = ReadingOrder(
+                pages, c.Columns > 1 ? column : width + 1,
+                [](const std::string& object) -> std::string {
+                    if (object == "MasterMemo" || object == "Closing" || object == "Signature")
+                        return object;
+                    return object == "LMemo" || object == "RMemo" ? "row" : "";
+                },
+                "MasterMemo");
+            std::vector<std::string> expected;
+            for (int m = 0; m < masters; ++m) {
+                expected.push_back("MasterMemo");
+                expected.insert(expected.end(), static_cast<std::size_t>(rows + rows / 2), "row");
+                expected.push_back("Closing");
+                expected.push_back("Signature");
+            }
+            EXPECT_EQ(seen, expected);
+            TearDown();
+        }
+}
+
 TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
     // A title above the page header whose text runs past the first page column, past the page,
     // or fills the room the header needs: every page that asks for its header has it at the
