@@ -953,7 +953,7 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfABoxInTheSecondRowOfAMergeBeside) {
         const char* stem;
         double width, height;
     };
-    for (const Paper paper : {Paper{"merged", 794, 1123}, Paper{"mergedwide", 945, 665}}) {
+    for (const Paper paper : {Paper{"merged", 794, 1123}, Paper{"mergedwide", 1056, 816}}) {
         SCOPED_TRACE(paper.stem);
         pages.clear();
         report = std::make_unique<TpgwReport>(nullptr);
@@ -967,7 +967,7 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfABoxInTheSecondRowOfAMergeBeside) {
             // Above the merge: where the box stands from it is where it stands from the rows.
             Memo(page, 40, top - 18, 60, 16, label);
             // Framed all round as in the report that lost its boxes, a row below the box.
-            TpgwMemoView* merged = Memo(page, 110, top, 60, row.first + row.side + 10, "M");
+            TpgwMemoView* merged = Memo(page, 110, top, 60, row.first + row.side + 20, "M");
             merged->Frame()->SetTyp(ftAll);
             merged->Frame()->SetWidth(row.line);
             merged->Frame()->SetStyle(row.style);
@@ -981,15 +981,44 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfABoxInTheSecondRowOfAMergeBeside) {
                 mark->Font()->SetSize(row.side < 12 ? 6 : 8);
                 mark->SetVAlign(vaCenter);
             }
+            // In that row, right of the box.
+            Memo(page, 240, boxTop + row.side + 2, 60, 16, "w" + std::to_string(cases.size()) + "y");
             cases.push_back({label,
                              std::to_string(static_cast<int>(row.side)) + " across, " +
                                  (row.x ? "an X over it, " : "") + "beside a bottom line " +
                                  std::to_string(static_cast<int>(row.line)) + " wide, " +
                                  std::to_string(static_cast<int>(row.first)) + " below its top",
                              row.kind, row.side, left, boxTop, row.pen, true, kSameBox});
-            top += row.first + row.side + 40;
+            top += row.first + row.side + 42;
         }
         ExpectRtfSidesKept(paper.stem, cases, true);
+        // The word under each box's row stands from its label where ours does, and the gap
+        // left of the merge holds no more ink than ours: a picture shape alone in its cell set
+        // the row's later cells and the rows below a cell further on, and the merge drew its
+        // lines through that gap.
+        const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours");
+        const Printed print = ReadPrint(dir / (std::string(paper.stem) + ".pdf"), dir / paper.stem);
+        const Summed ourInk(ours.Page), theirInk(print.Page);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const auto gap = [&](const Summed& ink, const std::array<double, 4>& label) {
+                const int left = static_cast<int>(label[0]) + 56, top = static_cast<int>(label[1]);
+                return ink.In(left, top + 20, left + 4,
+                              top + 16 + static_cast<int>(rows[k].first + rows[k].side) + 16);
+            };
+            const std::string word = "w" + std::to_string(k) + "y";
+            const auto label = print.Words.find(cases[k].label);
+            const auto at = print.Words.find(word);
+            ASSERT_NE(label, print.Words.end()) << cases[k].label;
+            ASSERT_NE(at, print.Words.end()) << word;
+            const auto& ourLabel = ours.Words.at(cases[k].label);
+            const auto& ourWord = ours.Words.at(word);
+            for (const int side : {0, 1})
+                EXPECT_NEAR(at->second[side] - label->second[side],
+                            ourWord[side] - ourLabel[side], 4)
+                    << word << " " << cases[k].what << (side ? ": down" : ": across");
+            EXPECT_LE(gap(theirInk, label->second), gap(ourInk, ourLabel) + 1)
+                << cases[k].label << " " << cases[k].what << ": left of the merge";
+        }
     }
 }
 
