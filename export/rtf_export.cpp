@@ -1248,21 +1248,17 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     };
     // Writer takes the bottom line of a merge for a line along the top of the merge's second
     // row, as drawn (a double one three widths), whichever of the merge's cells carries it, and
-    // a continuing cell's own bottom for one along the next row's top, and sets the content of
-    // every cell starting there down by it: a check box's picture and its X in a row of their
-    // own height beside a memo merged over rows and framed 3 wide lost their foot. Each
-    // continuing cell carries a single bottom; a double one only where the run ends, in the
-    // body (writeRow's pending row).
+    // sets the content of every cell starting there down by it: a check box's picture and its
+    // X in a row of their own height beside a memo merged over rows and framed 3 wide lost
+    // their foot. (Later rows under a continuing cell's single bottom were set down by it in
+    // some tables and not in others, a ledger's among them: left as they are.)
     std::int64_t mergeAbove = 0;
     eachCell([&](int, const TpgwIEMObject* object, int first, int rowSpan) {
-        if (first >= r || splitIntoRows(*object, rowSpan) || !object->Style ||
+        if (first + 1 != r || rowSpan < 2 || splitIntoRows(*object, rowSpan) || !object->Style ||
             !(object->Style->FrameSides & FrameSide(ftBottom)))
             return;
         const std::int64_t width = bottomTwips(*object);
-        if (!drawsDouble(object, ftBottom))
-            mergeAbove = std::max(mergeAbove, width);
-        else if (first + 1 == r || !body)
-            mergeAbove = std::max(mergeAbove, 3 * width);
+        mergeAbove = std::max(mergeAbove, drawsDouble(object, ftBottom) ? 3 * width : width);
     });
     eachCell([&](int index, const TpgwIEMObject* object, int first, int rowSpan) {
         if (first != r) return;
