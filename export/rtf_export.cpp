@@ -1247,6 +1247,27 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             fn(index, object, first, rowSpan);
         }
     };
+    // Too narrow to merge, or with nothing to hold (a check box): a cell in each row, the
+    // frame's top in the first and its bottom in the last. Writer drops the bottom line of
+    // a merged cell framed a point wide, and an empty box showed open below.
+    const auto splitIntoRows = [&](const TpgwIEMObject& object, int rowSpan) {
+        return rowSpan > 1 && (rounded(object.Width * 15.05) < narrowestMerge(pass.Page) ||
+                               (object.IsText && !object.IsRichText && blank(object)));
+    };
+    // Writer takes the bottom line of a merge for a line along the top of the merge's second
+    // row, as drawn (a double one three widths), whichever of the merge's cells carries it, and
+    // sets the content of every cell starting there down by it: a check box's picture and its
+    // X in a row of their own height beside a memo merged over rows and framed 3 wide lost
+    // their foot. (Later rows under a continuing cell's single bottom were set down by it in
+    // some tables and not in others, a ledger's among them: left as they are.)
+    std::int64_t mergeAbove = 0;
+    eachCell([&](int, const TpgwIEMObject* object, int first, int rowSpan) {
+        if (first + 1 != r || rowSpan < 2 || splitIntoRows(*object, rowSpan) || !object->Style ||
+            !(object->Style->FrameSides & FrameSide(ftBottom)))
+            return;
+        const std::int64_t width = bottomTwips(*object);
+        mergeAbove = std::max(mergeAbove, drawsDouble(object, ftBottom) ? 3 * width : width);
+    });
     eachCell([&](int index, const TpgwIEMObject* object, int first, int rowSpan) {
         if (first != r) return;
         const std::int64_t above = doubleLineAbove(index);
@@ -1271,7 +1292,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     }
     // How far the reader moves the text of the cells starting in the row: a thick single top
     // line beside a memo (a framed check box's) cut the memo's last line at the page's foot.
-    const std::int64_t movedDown = std::max(3 * topLine, singleTop);
+    const std::int64_t movedDown = std::max({3 * topLine, singleTop, mergeAbove});
     // The edge below goes up no further than the text of the cells ending in the row can give
     // up: their text stands under the row's top line, and a double-framed heading lost its
     // foot, or the row under it its text, to the edge it had to keep.
@@ -1393,12 +1414,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (!object->IsText || object->IsRichText || !blank(*object)) row.Blank = false;
         const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
         std::string& definition = row.Definition;
-        // Too narrow to merge, or with nothing to hold (a check box): a cell in each row, the
-        // frame's top in the first and its bottom in the last. Writer drops the bottom line of
-        // a merged cell framed a point wide, and an empty box showed open below.
-        const bool split =
-            rowSpan > 1 && (rounded(object->Width * 15.05) < narrowestMerge(pass.Page) ||
-                            (object->IsText && !object->IsRichText && blank(*object)));
+        const bool split = splitIntoRows(*object, rowSpan);
         if (split && object->Counter != -1 && object->Counter != r + 1) {
             const auto inner = static_cast<TpgwFrameTypes>(
                 FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));
@@ -1415,12 +1431,28 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                                 : cellDefinition(*object, rowSpan, static_cast<int>(right), 0, top);
             if (!split && rowSpan > 1) keepRunBottom(bottomFor.size(), from);
             const std::int64_t lift = first == r ? movedDown - raisedTop : 0;
+            // Writer sets a picture down by the widest single top line of the cells starting in
+            // the row or bottom line of a merge above (mergeAbove), and by three widths of the
+            // widest double line along the top of another cell starting there, from the edge
+            // raised for it (one along its own top alone was seen to move it a pixel).
+            const auto pictureDown = [&] {
+                std::int64_t others = 0;
+                eachCell([&](int at, const TpgwIEMObject* other, int start, int) {
+                    if (start == r && other != object)
+                        others = std::max(others, doubleLineAbove(at));
+                });
+                return std::max<std::int64_t>(
+                    0, std::max({singleTop, 3 * others, mergeAbove}) - raisedTop);
+            };
+            // Where a merge's bottom above sets it down, the picture takes all of it back
+            // (pictureCell): made shorter, its top and the X over it stood that much low.
+            const bool takeBack = first == r && mergeAbove > raisedTop;
             if (object->IsText && (object->Image || object->Metafile))
                 row.Cells += coveredCell(
                     *object,
                     rounded((m.YPosition(first + (split ? 1 : rowSpan)) - m.YPosition(first)) *
                             factor_),
-                    lift);
+                    lift, takeBack ? pictureDown() : 0);
             else if (object->IsText) {
                 const std::size_t at = row.Cells.size();
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
@@ -1432,16 +1464,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                                              h - before - *roomBelowLines(*object, h)});
                 }
             } else {
-                // Writer sets the picture down by three widths of the widest double line along
-                // the top of another cell starting in the row, from the edge raised for it (one
-                // along its own top alone was seen to move it a pixel).
-                std::int64_t others = 0;
-                eachCell([&](int at, const TpgwIEMObject* other, int start, int) {
-                    if (start == r && other != object)
-                        others = std::max(others, doubleLineAbove(at));
-                });
-                const std::int64_t down =
-                    std::max<std::int64_t>(0, std::max(singleTop, 3 * others) - raisedTop);
+                const std::int64_t down = pictureDown();
                 // The edge under the picture's last row goes up by its double line's rise
                 // (raise): this row's as it is, a later one's as far as it may go; under a box
                 // keeping its room the edge stays.
@@ -1449,7 +1472,8 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 bool kept = false;
                 const std::int64_t below = last == r ? 0 : doubleLineBelow(pass, last, kept);
                 const std::int64_t rise = last == r ? raise : kept ? 0 : 3 * below / 2;
-                row.Cells += pictureCell(*object, {}, first == r ? down + rise : 0);
+                row.Cells += takeBack ? pictureCell(*object, {}, rise, down)
+                                      : pictureCell(*object, {}, first == r ? down + rise : 0);
             }
             if (split || rowSpan == 1)
                 bottomFor.emplace_back();
@@ -2078,7 +2102,7 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
 }
 
 std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::string& over,
-                                       std::int64_t lowered) {
+                                       std::int64_t lowered, std::int64_t setDown) {
     // Without its picture the cell is written empty, so the row's later cells keep their place.
     const auto empty = [&] {
         return "{\\fs" + num(std::min<std::int64_t>(rounded(object.Height * factor_) / 15, 20)) +
@@ -2118,8 +2142,30 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
     // runs past the cell's right edge: a picture nearly as wide as its cell lost a unit of its
     // right side, half the outline of a round check box 10 across. The paragraph reaches back
     // over the padding, and the picture starts at the cell's edge, as ours at the box's.
-    const std::string place =
-        "{\\sb" + num(top) + "\\li" + num(left - 15) + "\\sl0\\slmult0 {\\pict";
+    std::string place = "{\\sb" + num(top) + "\\li" + num(left - 15) + "\\sl0\\slmult0 ";
+    // Where Writer sets the cell's content down (setDown), the picture is a shape anchored to
+    // its paragraph, placed from the cell's top as Writer sets it down (the cell's alignment
+    // and the paragraph's space before aside) that much higher, where ours has it: an inline
+    // picture can only be made shorter, which left its top low. Behind the text: Writer draws
+    // a picture shape over every text box, the X's over it too, but still over the cell's fill.
+    // (A picture in a text box of its own took the size of the document's previous such
+    // picture.) A paragraph ends after a picture shape alone: without, Writer set the row's
+    // later cells and the rows below in the wrong places, and a merge beside drew its sides
+    // through them.
+    if (setDown > 0)
+        place += "{\\shp{\\*\\shpinst\\shpleft" + num(left - 15) + "\\shptop" +
+                 num(top - setDown) + "\\shpright" + num(left - 15 + wide) + "\\shpbottom" +
+                 num(top + high - setDown) +
+                 "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3"
+                 "\\shpwrk0\\shpfblwtxt1\\shpz0\\shplid" +
+                 num(0x10000 + ++textBoxes_) +
+                 "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fLine}{\\sv 0}}"
+                 "{\\sp{\\sn posrelh}{\\sv 2}}{\\sp{\\sn posrelv}{\\sv 2}}"
+                 "{\\sp{\\sn fLayoutInCell}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+                 "{\\sp{\\sn pib}{\\sv ";
+    place += "{\\pict";
+    // What closes the shape after the picture's own group.
+    const std::string shaped = setDown <= 0 ? "" : over.empty() ? "}}}}\\par" : "}}}}";
     std::string out;
     if (exportEMF_ && object.Metafile && !object.Metafile->Empty()) {
         const int w = std::max(1, object.Metafile->Width());
@@ -2132,7 +2178,7 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
         out = place + "\\picw" + num(rounded(w * 25.3)) + "\\pich" + num(rounded(h * 25.3)) + goal +
               "\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\emfblip\r\n";
         appendHexLines(out, emf.data(), emf.size());
-        out += "}" + over + "\\cell}\r\n";
+        out += "}" + shaped + over + "\\cell}\r\n";
         return out;
     }
     if (exportEMF_ || !object.Image || object.Image->Empty()) return empty();
@@ -2155,18 +2201,19 @@ std::string TpgwRTFExport::pictureCell(const TpgwIEMObject& object, const std::s
            "05000000090200000000050000000102ffffff000400000007010300" + hexLE(q, 4) +
            "430f2000cc000000" + hw + "00000000" + hw + "00000000\r\n";
     appendHexLines(out, bmp.data() + 14, bmp.size() - 14);
-    out += "030000000000}\r\n" + over + "\\cell}";
+    out += "030000000000}" + shaped + "\r\n" + over + "\\cell}";
     return out;
 }
 
 std::string TpgwRTFExport::coveredCell(const TpgwIEMObject& object, std::int64_t height,
-                                       std::int64_t lift) {
+                                       std::int64_t lift, std::int64_t setDown) {
     // Writer drops the text of a cell holding a picture shape, or moves it below the shape, and
     // a shape placed on the page drifts from the rows; a text box anchored to the picture's
     // paragraph keeps both where they are. Its paragraph is the one the cell's text would
     // have, and as Writer sets a text box's text at its top, the box goes down by the room the
-    // cell's alignment would leave above the lines.
-    std::string text = textCell(object, static_cast<int>(height), lift);
+    // cell's alignment would leave above the lines. Where the picture takes back what Writer
+    // sets the cell's content down by (pictureCell), the box goes up with it.
+    std::string text = textCell(object, static_cast<int>(height), setDown > 0 ? 0 : lift);
     constexpr std::string_view kCellEnd = "\\cell}";
     if (text.size() >= kCellEnd.size()) text.resize(text.size() - kCellEnd.size());
     std::int64_t down = 0;
@@ -2176,6 +2223,7 @@ std::string TpgwRTFExport::coveredCell(const TpgwIEMObject& object, std::int64_t
         down = valign == vaCenter ? *room / 2 : *room;
     // The picture's paragraph starts below a double top line (pictureCell).
     if (drawsDouble(&object, ftTop)) down -= 3 * borderTwips(*object.Style, ftTop);
+    down -= setDown;
     const std::int64_t wide = rounded(object.Width * 15.05);
     ++textBoxes_;
     std::string box = "{\\shp{\\*\\shpinst\\shpleft0\\shptop" + num(down) + "\\shpright" +
@@ -2196,7 +2244,7 @@ std::string TpgwRTFExport::coveredCell(const TpgwIEMObject& object, std::int64_t
     property("fLayoutInCell", "1");
     // In a group of its own: Writer keeps the alignment of the box's paragraph only so.
     box += "{\\shptxt{\\pard" + text + "\\par}}}}}";
-    return pictureCell(object, box);
+    return pictureCell(object, box, 0, setDown);
 }
 
 void RegisterRTFExport() {

@@ -243,12 +243,14 @@ private:
     // over: what the cell holds beside the picture, drawn over it.
     // lowered: twips of its rows' room the picture lacks: Writer sets it down by them in its
     // first row, or its last row's edge goes up by them; its foot would lose them.
+    // setDown: twips Writer sets the row's content down by that the picture takes back instead.
     std::string pictureCell(const TpgwIEMObject& object, const std::string& over = {},
-                            std::int64_t lowered = 0);
+                            std::int64_t lowered = 0, std::int64_t setDown = 0);
     // A text with a small shape's picture under it (TpgwIEMObject::Image of a text): the
     // picture as the cell's and the text in a box of its own over it. height: the cell's, in
-    // twips.
-    std::string coveredCell(const TpgwIEMObject& object, std::int64_t height, std::int64_t lift);
+    // twips; lift as textCell's, setDown as pictureCell's (which takes the place of lift).
+    std::string coveredCell(const TpgwIEMObject& object, std::int64_t height, std::int64_t lift,
+                            std::int64_t setDown = 0);
 
     bool exportEMF_ = true;
     bool exportPageBreaks_ = true;
@@ -274,7 +276,7 @@ private:
     std::vector<TpgwPagePicture> overlays_;
     TpgwPagePictures drawnPictures_;
     std::size_t overlaysWritten_ = 0;
-    // The text boxes written over pictures (coveredCell), for their shapes' ids.
+    // The shapes written in cells (coveredCell, pictureCell), for their ids.
     int textBoxes_ = 0;
     // The white page under everything: its style (as the matrix would share it) and its parts.
     std::unique_ptr<TpgwIEMStyle> fillStyle_;

@@ -919,6 +919,108 @@ TEST_F(CoveredShapes, RtfKeepsTheFootOfAPictureInRowsABoxBesideShortens) {
                        [](const Case& c, int side) { return c.kind != skTriangle || side == 2; });
 }
 
+// A check box (a shape, alone or under a memo's X) in the second row of a memo merged over rows
+// beside it: Writer takes the merge's bottom line for a line along the top of that row and sets
+// the content of every cell starting there down by it, and the box lost its foot to the row's
+// exact height, its X lower still. Bottom lines 1 to 5 wide, dash-dot-dot, solid and double;
+// merges' first rows 1 to 16 units tall; boxes 8 to 14 across, on portrait and landscape paper.
+TEST_F(CoveredShapes, RtfKeepsTheFootOfABoxInTheSecondRowOfAMergeBeside) {
+    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    struct Row {
+        double line; // the merge's bottom line
+        TpgwFrameStyle style;
+        double first; // the merge's first row, above the box
+        TpgwShapeKind kind;
+        double side, pen; // a pen too wide for a cell's lines goes into the picture
+        bool x;           // a memo's X over the box, of its own box
+    };
+    const Row rows[] = {
+        {3, fsDashDotDot, 1, skRoundRectangle, 12, 2, true},
+        {2, fsSolid, 4, skRoundRectangle, 12, 2, true},
+        {2, fsDashDotDot, 16, skEllipse, 14, 2, true},
+        {4, fsSolid, 1, skRoundRectangle, 10, 1.5, true},
+        {5, fsDash, 4, skRoundRectangle, 14, 2, true},
+        {1, fsDouble, 1, skEllipse, 12, 2, true},
+        {3, fsSolid, 1, skRoundRectangle, 8, 1.5, true},
+        {4, fsDashDotDot, 1, skRectangle, 12, 2, true},
+        {3, fsDashDotDot, 1, skRoundRectangle, 12, 1, false},
+        {5, fsSolid, 16, skEllipse, 14, 2, false},
+        {2, fsDouble, 4, skRoundRectangle, 12, 2, false},
+    };
+    struct Paper {
+        const char* stem;
+        double width, height;
+    };
+    for (const Paper paper : {Paper{"merged", 794, 1123}, Paper{"mergedwide", 1056, 816}}) {
+        SCOPED_TRACE(paper.stem);
+        pages.clear();
+        report = std::make_unique<TpgwReport>(nullptr);
+        TpgwReportPage* page =
+            NewPage(paper.width, paper.height, paper.width > paper.height, {10, 10, 10, 10});
+        std::vector<Case> cases;
+        double top = 30;
+        for (const Row& row : rows) {
+            const std::string label = "m" + std::to_string(cases.size()) + "x";
+            const double boxTop = top + row.first;
+            // Above the merge: where the box stands from it is where it stands from the rows.
+            Memo(page, 40, top - 18, 60, 16, label);
+            // Framed all round as in the report that lost its boxes, a row below the box.
+            TpgwMemoView* merged = Memo(page, 110, top, 60, row.first + row.side + 20, "M");
+            merged->Frame()->SetTyp(ftAll);
+            merged->Frame()->SetWidth(row.line);
+            merged->Frame()->SetStyle(row.style);
+            const double left = 190;
+            TpgwShapeView* shape = Shape(page, row.kind, clYellow);
+            shape->SetBounds(left, boxTop, row.side, row.side);
+            shape->Frame()->SetTyp(ftAll);
+            shape->Frame()->SetWidth(row.pen);
+            if (row.x) {
+                TpgwMemoView* mark = Memo(page, left, boxTop, row.side, row.side, "X", haCenter);
+                mark->Font()->SetSize(row.side < 12 ? 6 : 8);
+                mark->SetVAlign(vaCenter);
+            }
+            // In that row, right of the box.
+            Memo(page, 240, boxTop + row.side + 2, 60, 16, "w" + std::to_string(cases.size()) + "y");
+            cases.push_back({label,
+                             std::to_string(static_cast<int>(row.side)) + " across, " +
+                                 (row.x ? "an X over it, " : "") + "beside a bottom line " +
+                                 std::to_string(static_cast<int>(row.line)) + " wide, " +
+                                 std::to_string(static_cast<int>(row.first)) + " below its top",
+                             row.kind, row.side, left, boxTop, row.pen, true, kSameBox});
+            top += row.first + row.side + 42;
+        }
+        ExpectRtfSidesKept(paper.stem, cases, true);
+        // The word under each box's row stands as far across from its label as ours, and the
+        // gap left of the merge holds no more ink than ours: a picture shape alone in its cell
+        // set the row's later cells and the rows below a cell further on, and the merge drew
+        // its lines through that gap. (Writer sets the word down by the merge's bottom line
+        // that its continuing cell above carries, left as it is.)
+        const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours");
+        const Printed print = ReadPrint(dir / (std::string(paper.stem) + ".pdf"), dir / paper.stem);
+        const Summed ourInk(ours.Page), theirInk(print.Page);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const auto gap = [&](const Summed& ink, const std::array<double, 4>& label) {
+                const int left = static_cast<int>(label[0]) + 56, top = static_cast<int>(label[1]);
+                return ink.In(left, top + 20, left + 4,
+                              top + 16 + static_cast<int>(rows[k].first + rows[k].side) + 16);
+            };
+            const std::string word = "w" + std::to_string(k) + "y";
+            const auto label = print.Words.find(cases[k].label);
+            const auto at = print.Words.find(word);
+            ASSERT_NE(label, print.Words.end()) << cases[k].label;
+            ASSERT_NE(at, print.Words.end()) << word;
+            const auto& ourLabel = ours.Words.at(cases[k].label);
+            const auto& ourWord = ours.Words.at(word);
+            EXPECT_NEAR(at->second[0] - label->second[0], ourWord[0] - ourLabel[0], 4)
+                << word << " " << cases[k].what;
+            EXPECT_LE(gap(theirInk, label->second), gap(ourInk, ourLabel) + 1)
+                << cases[k].label << " " << cases[k].what << ": left of the merge";
+        }
+    }
+}
+
 } // namespace
 
 namespace {

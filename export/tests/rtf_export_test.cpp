@@ -690,6 +690,69 @@ TEST_F(RtfExports, LibreOfficeKeepsAMemoBesideAThickFramedBoxWhole) {
     ExpectInkOfTheUnframed(WriterWordInk(Export()), cases, {"FIRST", "MIDDLE"});
 }
 
+// Writer takes the bottom line of a memo merged over rows for a line along the top of its second
+// row and moves the text of every cell starting there down by it. Memos of 1 to 3 lines of 8 to
+// 12 points, as tall as their lines, in that row beside merges framed 1 to 5 wide, solid,
+// dash-dot-dot and double, their first rows 1 to 16 units tall: each line keeps the ink of its
+// like beside an unframed merge.
+TEST_F(RtfExports, LibreOfficeKeepsTheTextInTheSecondRowOfAMergeBesideWhole) {
+    REQUIRE_WRITER_PRINTS();
+    struct Case {
+        double width; // the merge's frame; 0 for none, the case the others are held to
+        TpgwFrameStyle style;
+        int size;     // the texts' face, points
+        int lines;    // of the memo beside
+        double first; // the merge's first row
+    } cases[] = {{0, fsSolid, 10, 2, 1},       {1, fsSolid, 10, 2, 1},
+                 {3, fsDashDotDot, 10, 2, 1},  {5, fsSolid, 10, 2, 4},
+                 {2, fsDouble, 10, 2, 1},      {0, fsSolid, 8, 3, 4},
+                 {4, fsDashDotDot, 8, 3, 4},   {2, fsSolid, 8, 3, 16},
+                 {0, fsSolid, 12, 1, 16},      {3, fsSolid, 12, 1, 16},
+                 {5, fsDashDotDot, 12, 1, 1},  {1, fsDouble, 12, 1, 4}};
+    TpgwReportPage* page = NewPage(794, 1600, false, {10, 10, 10, 10});
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        Memo(page, 0, top, 400, 24, "CAPTION" + n);
+        const double line = c.size * 96.0 / 72 * 1.15;
+        const double height = std::ceil(c.lines * line + 4);
+        const double row = top + 25 + c.first;
+        TpgwMemoView* merged = Memo(page, 0, top + 25, 90, c.first + height + 10, "M");
+        if (c.width > 0) {
+            merged->Frame()->SetTyp(ftAll);
+            merged->Frame()->SetWidth(c.width);
+            merged->Frame()->SetStyle(c.style);
+        }
+        // Words of descenders, which a line moved down loses first.
+        std::string text = "gypsy" + n;
+        if (c.lines > 1) text += "\njumpy" + n;
+        if (c.lines > 2) text += "\npoppy" + n;
+        Memo(page, 100, row, 200, height, text)->Font()->SetSize(c.size);
+        Memo(page, 320, row, 90, std::ceil(line + 4), "gyp" + n)->Font()->SetSize(c.size);
+        top = row + height + 26;
+    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
+                     std::to_string(c.lines) + " lines, first row " +
+                     std::to_string(static_cast<int>(c.first)));
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size && p.lines == c.lines;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        std::vector<std::string> stems = {"gyp", "gypsy"};
+        if (c.lines > 1) stems.push_back("jumpy");
+        if (c.lines > 2) stems.push_back("poppy");
+        for (const std::string& stem : stems) {
+            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
+        }
+    }
+}
+
 // A heading framed double all round with a row under it: Writer moves the heading's text down by
 // its own top line, so the edge under it, which goes up by half its bottom line, may go up no
 // further than the heading's text can spare. Headings 2 to 4 wide, of 9 and 12 points, a few
