@@ -148,6 +148,19 @@ const std::vector<Kind>& Kinds() {
 
 class FrameStyles : public ReaderPrintFixture {
 protected:
+    // The pages as sheet.ods and Calc's print of it, sheet.pdf, in dir.
+    void PrintSheet() {
+        TpgwODSExport ods(TpgwCustomExportFilter::UnlistedTag{});
+        ods.SetShowProgress(false);
+        ods.SetReport(report.get());
+        ods.SetFileName(dir / "sheet.ods");
+        Drive(ods);
+        int status = -1;
+        const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " +
+                                            Office::Command() + "--convert-to pdf sheet.ods",
+                                        &status);
+        ASSERT_EQ(status, 0) << log;
+    }
     // Short pages: drawing them twice the size is quick.
     static constexpr double kPageHeight = 520;
     // One page of every kind in the style, frames 2 wide (two lines of a double one stand
@@ -1643,16 +1656,7 @@ TEST_F(FrameStyles, CalcKeepsTheLinesUnderADoubleTopWhole) {
             memo->Frame()->SetWidth(c.width);
         }
     }
-    TpgwODSExport ods(TpgwCustomExportFilter::UnlistedTag{});
-    ods.SetShowProgress(false);
-    ods.SetReport(report.get());
-    ods.SetFileName(dir / "sheet.ods");
-    Drive(ods);
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf sheet.ods",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
+    ASSERT_NO_FATAL_FAILURE(PrintSheet());
     const Printed print = ReadPrint(dir / "sheet.pdf", dir / "sheet", 192);
     ASSERT_GT(print.Page.Width, 0);
 
@@ -1764,16 +1768,7 @@ TEST_F(FrameStyles, CalcKeepsTheLinesBesideADoubleTopOrFootWhole) {
                     }
     TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
-    TpgwODSExport ods(TpgwCustomExportFilter::UnlistedTag{});
-    ods.SetShowProgress(false);
-    ods.SetReport(report.get());
-    ods.SetFileName(dir / "sheet.ods");
-    Drive(ods);
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf sheet.ods",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
+    ASSERT_NO_FATAL_FAILURE(PrintSheet());
 
     // The rows of the rules across the ruled memos' middle, top to bottom: two for each case.
     const auto rules = [](const Darkness& d) {
