@@ -120,6 +120,8 @@ private:
     void fitSummaryToColumn();
     // A piece of the summary on this page reaches over the next column.
     bool summaryCoversNextColumn();
+    bool nextColumnHasNoRoom();
+    double repeatedColumnHeadersHeight();
     double columnOffset(int index);
     // Where page column (from 1) starts and the next begins, within the page.
     std::pair<double, double> columnRange(int column);

@@ -857,7 +857,7 @@ void TpgwEngine::returnToPage(int page) {
 void TpgwEngine::NewColumn() {
     // A summary whose objects would run past the paper from the next column starts a new page,
     // and so does one whose piece here already lies over that column.
-    if (CurColumn() >= page_->Columns() ||
+    if (CurColumn() >= page_->Columns() || nextColumnHasNoRoom() ||
         (summaryAtEndPage_ &&
          (!summaryFitsColumn(columnOffset(CurColumn())) || summaryCoversNextColumn()))) {
         NewPage();
@@ -882,6 +882,36 @@ void TpgwEngine::NewColumn() {
     headerList_.LeaveKeep();
     keepHeader_ = false;
     if (summaryAtEndPage_) fitSummaryToColumn();
+}
+
+bool TpgwEngine::nextColumnHasNoRoom() {
+    // A column that begins below something spanning the columns (a cross-tab's strip, a wide
+    // title) may have no room left for the headers it prints at its top: they would print past
+    // its foot. The column header that moves on when first shown is one of them.
+    double top = columnsTopY_ + repeatedColumnHeadersHeight();
+    // The active band may be one of a run gone by: it is only compared.
+    TpgwBand* header = page_->FirstBandOfClass(TpgwColumnHeader::StaticClass());
+    if (header && header == activeBand_) top += header->Height();
+    return top > PageHeight() - FooterHeight() + 0.01;
+}
+
+double TpgwEngine::repeatedColumnHeadersHeight() {
+    // What nextColumn prints again at the column's top, as tall as it stands now.
+    double height = 0;
+    for (int i = 0; i < headerList_.Count(); ++i) {
+        const TpgwHeaderListItem item = headerList_.Items(i);
+        TpgwBand* band = item.Band;
+        if (!band || ObjectAs<TpgwPageHeader>(band) || band == activeBand_ || item.InKeep ||
+            (keepHeader_ && ObjectAs<TpgwHeader>(band)))
+            continue;
+        for (TpgwBand* b = band; b; b = b->Child()) {
+            if (b->Visible())
+                height += b->Height();
+            else if (!b->PrintChildIfInvisible())
+                break;
+        }
+    }
+    return height;
 }
 
 void TpgwEngine::fitSummaryToColumn() {

@@ -1220,6 +1220,66 @@ TEST_F(EngineBands, RowsGoOnFromColumnsBegunWithoutRoomForALine) {
 
 // Groups that start a page each below a page header: a row that the next page or column gives
 // no more room prints where it stands rather than leave a page or column of headers alone
+// A title across the page columns that leaves them less room above the page footer than the
+// column header takes: no page column begins there, the column header heads every column the
+// rows go on in, at its top, never past the footer or alone.
+TEST_F(EngineBands, ColumnsBegunBelowATitleWithoutRoomForTheirHeaderGoOnToTheNextPage) {
+    struct Case {
+        double paper; // mm
+        int columns;
+        double room; // what the title leaves above the page footer
+        int rows;
+    };
+    std::vector<Case> cases;
+    for (double paper : {297.0, 200.0})
+        for (int columns : {1, 2, 3})
+            for (double room : {0.5, 10.0, 18.5, 60.0})
+                for (int rows : {3, 60})
+                    cases.push_back({paper, columns, room, rows});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paper << " mm, " << c.columns << " columns, " << c.room
+                                        << " left, " << c.rows << " rows");
+        tables.clear();
+        std::string expected;
+        Table("Items", NumberedLineRows(c.rows, 1, expected));
+        Load("kept_tall.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetPaperHeight(c.paper);
+        page->SetColumns(c.columns);
+        page->SetColumnWidth(190.0 / c.columns);
+        const double footerTop = (c.paper - 20) * pg01cm - 30;
+        // Below the page header of 60, a title as wide as the page.
+        Find<TpgwReportTitle>("Title")->SetHeight(footerTop - 60 - c.room);
+        Find<TpgwMemoView>("TitleMemo")->SetWidth(700);
+        auto* header = new TpgwColumnHeader(page);
+        header->SetName("ColumnHeader");
+        header->SetBounds(0, 170, 718, 19);
+        auto* caption = new TpgwMemoView(header);
+        caption->SetName("Caption");
+        caption->SetBounds(0, 0, 300, 17);
+        caption->SetText("caption");
+        Find<TpgwGroupHeader>("Group")->SetVisible(false);
+        auto* item = Find<TpgwMasterData>("Item");
+        item->SetWidth(300);
+        item->SetHeight(20);
+        Find<TpgwView>("ItemFoot")->SetVisible(false);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto content = [](const std::string& name, int) {
+            return name == "Item" || name == "Title";
+        };
+        const RowsOutcome out =
+            RowsAndHeaders(footerTop, 190.0 / c.columns * pg01cm, content, false, true);
+        EXPECT_EQ(out.faults, Lines{});
+        EXPECT_EQ(out.printed, expected);
+        // The caption heads each column with rows, right below the page header (or the title).
+        for (int p = 0; p < PageCount(); ++p)
+            for (TpgwComponent* object : Store().GetPage(p)->Objects())
+                if (object->Name() == "ColumnHeader")
+                    EXPECT_LE(object->Top(), (p == 0 ? footerTop - c.room : 60) + 0.01)
+                        << "page " << p + 1 << " x " << object->Left();
+    }
+}
+
 // behind; one that fits there moves on whole. Every row prints once, in order.
 TEST_F(EngineBands, RowWithNoMoreRoomAheadLeavesNoPageOfHeadersAlone) {
     struct Case {

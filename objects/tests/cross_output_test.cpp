@@ -1550,3 +1550,59 @@ TEST_F(CrossOutput, AStripInPagesOwnHeightsAndColumnsLiesUnderNothing) {
         EXPECT_EQ(printed, c.records);
     }
 }
+
+TEST_F(CrossOutput, AColumnBegunBelowATableWithoutRoomForItsHeaderGoesOnToTheNextPage) {
+    // A table as wide as the page ending at every height near the foot of a page of two or
+    // three page columns, with a column header, then rows that do not fit below it: the next
+    // column begins below the table, and where that leaves no room for the column header the
+    // rows go on on the next page. Nothing runs past the paper; every row prints once.
+    for (int columns : {2, 3})
+        for (double paper : {150.0, 200.0})
+            for (double lead = 0; lead <= 100; lead += 5) {
+                SCOPED_TRACE(std::to_string(columns) + " columns, paper " + Num(paper) +
+                             " high, lead " + Num(lead));
+                TearDown();
+                SetUp();
+                page = NewPage(210, paper);
+                page->SetColumns(columns);
+                Text(NewBand<TpgwPageHeader>(page, "Header", 0, 30), "HeaderMemo", "header");
+                auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 40, 19);
+                Text(columnHeader, "Caption", "caption")->SetHeight(17);
+                const double paperHeight = paper * 96 / 25.4;
+                // The table (a header row and three rows of 20) ends lead above the room its
+                // band leaves: 20 above the paper's foot, and less as lead grows.
+                auto* holder = NewBand(page, "Band1", 100, 20);
+                const double top = paperHeight - 30 - 19 - 80 - 20 - 40 + lead;
+                auto* records = NewBand(page, "Records", 200);
+                records->SetRowCount(6);
+                Text(records, "RecordMemo", "record")->SetWidth(100);
+                std::vector<std::string> sql{
+                    "create table grid (r INTEGER, c INTEGER, amount INTEGER)"};
+                for (int r = 1; r <= 3; ++r)
+                    for (int k = 1; k <= 10; ++k)
+                        sql.push_back("insert into grid values (" + std::to_string(r) + ", " +
+                                      std::to_string(k) + ", " + std::to_string(r * 100 + k) + ")");
+                SqliteData(sql, "select * from grid");
+                cross = NewCross(holder, "Cross1");
+                cross->SetTop(top);
+                holder->SetHeight(top + 20);
+                cross->SetDataSet(dataSet.get());
+                cross->RowFields()->SetText("r");
+                cross->ColumnFields()->SetText("c");
+                cross->CellFields()->SetText("amount");
+                cross->SetShowColumnTotal(false);
+                cross->SetShowRowTotal(false);
+                FixSizes(cross);
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                int printed = 0;
+                for (int i = 0; i < PageCount(); ++i) {
+                    SCOPED_TRACE("page " + std::to_string(i + 1));
+                    for (const Placed& p : PlacedOn(i)) {
+                        printed += p.name == "RecordMemo";
+                        EXPECT_LE(p.bottom, paperHeight + 0.01) << p.of << " " << p.name;
+                    }
+                }
+                EXPECT_EQ(printed, 6);
+                if (HasFailure()) return;
+            }
+}
