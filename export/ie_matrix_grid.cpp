@@ -497,9 +497,19 @@ bool TpgwIEMatrix::showsInside(int index, const TpgwIEMObjectList& over) const {
     // it, which takes its colour.
     const TpgwIEMObjectList& entry = entries_[static_cast<std::size_t>(index)];
     const TpgwIEMStyle* style = entry.Target->Style;
-    return style && style->FrameSides != 0 && entry.Col >= over.Col && entry.Row >= over.Row &&
-           entry.Col + entry.ColSpan <= over.Col + over.ColSpan &&
-           entry.Row + entry.RowSpan <= over.Row + over.RowSpan;
+    if (!style || style->FrameSides == 0) return false;
+    // A frame reaching up to a unit past the cover's edge (a box's side a sliver row longer
+    // than the part of a memo's X laid over it) is within it all the same: cut, it kept only
+    // the sliver, and its side showed nowhere along the cover.
+    constexpr double kOverhang = 1 + 1e-6;
+    const auto within = [&](int first, int span, int overFirst, int overSpan, bool rows) {
+        const auto at = [&](int k) { return rows ? yAt(k) : xAt(k); };
+        const int end = first + span, overEnd = overFirst + overSpan;
+        return (first >= overFirst || at(overFirst) - at(first) < kOverhang) &&
+               (end <= overEnd || at(end) - at(overEnd) < kOverhang);
+    };
+    return within(entry.Col, entry.ColSpan, over.Col, over.ColSpan, false) &&
+           within(entry.Row, entry.RowSpan, over.Row, over.RowSpan, true);
 }
 
 void TpgwIEMatrix::cutCoveredObjects() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -1107,6 +1108,75 @@ TEST_F(Matrix, ACoverReachingJustPastAnEmptyBoxTakesItsSide) {
         }
         EXPECT_EQ(coverTakes, c.takes);
         EXPECT_TRUE(textKept);
+    }
+}
+
+// A transparent rectangle's side under an empty transparent memo (the part of a larger X beside
+// a check box) whose edge stops up to a unit short of the side's end: the side's cells end in a
+// sliver row or column past the memo's, and it was cut to that sliver. Ours shows the side
+// through the memo, so the side keeps its whole length. Each side, frames 0.5 to 2, the memo
+// 0.6 to a unit short at either end, over white or not.
+TEST_F(Matrix, ARectanglesSideUnderACoverStoppingJustShortOfItsEndKeepsItsLength) {
+    struct Case {
+        TpgwFrameType side;
+        double shortBy; // how far the cover stops short of the side's end, units
+        bool atStart;   // short of its start (top or left), else of its end
+        double width;   // the frame's
+        bool white;
+    } cases[] = {{ftRight, 0.6, false, 0.5, true}, {ftRight, 1, true, 1, false},
+                 {ftLeft, 0.75, false, 2, true},   {ftLeft, 0.6, true, 1, false},
+                 {ftTop, 0.8, false, 1, true},     {ftBottom, 0.6, true, 0.5, false},
+                 {ftBottom, 1, false, 2, true},    {ftRight, 0.8, false, 2, false}};
+    constexpr double kLeft = 300, kTop = 10, kSide = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << static_cast<int>(c.side) << " short by "
+                                        << c.shortBy << (c.atStart ? " at its start" : " at its end")
+                                        << ", frame " << c.width << (c.white ? ", white" : ""));
+        SetUp();
+        matrix->SetMergeTolerance(0.5);
+        matrix->SetWhiteUnderneath(c.white);
+        TpgwShapeView* box = Shape(kLeft, kTop, kSide, kSide);
+        Frame(box, ftAll, clBlack, c.width);
+        const bool across = c.side == ftTop || c.side == ftBottom;
+        // The side's line: at `at` across, from `from` to `to` along.
+        const double at = c.side == ftLeft ? kLeft : c.side == ftRight ? kLeft + kSide
+                          : c.side == ftTop ? kTop : kTop + kSide;
+        const double from = across ? kLeft : kTop, to = from + kSide;
+        // The cover: four units either side of the line, along it from two units before the
+        // side's start to two past its end, but for the end it stops short of.
+        const double lo = c.atStart ? from + c.shortBy : from - 2;
+        const double hi = c.atStart ? to + 2 : to - c.shortBy;
+        TpgwMemoView* cover = across ? Memo(lo, at - 4, hi - lo, 8) : Memo(at - 4, lo, 8, hi - lo);
+        Build({box, cover});
+
+        // Each row (column) along the side, its ends aside, has a cell drawing it within a unit
+        // of its place.
+        const int count = across ? matrix->GridWidth() : matrix->GridHeight();
+        int along = 0;
+        for (int k = 0; k + 1 < count; ++k) {
+            const double a = (across ? matrix->XPosition(k) : matrix->YPosition(k)) - kMargin;
+            const double b = (across ? matrix->XPosition(k + 1) : matrix->YPosition(k + 1)) -
+                             kMargin;
+            // The corners aside, where the crossing side's cell stands.
+            if (a < from - 1e-9 || b > to + 1e-9 || b <= from + 1 + 1e-9 || a >= to - 1 - 1e-9)
+                continue;
+            ++along;
+            bool drawn = false;
+            const int cells = across ? matrix->GridHeight() : matrix->GridWidth();
+            for (int j = 0; j + 1 < cells && !drawn; ++j) {
+                const TpgwIEMObject* o = across ? matrix->ObjectAt(k, j) : matrix->ObjectAt(j, k);
+                if (!o || !o->Style) continue;
+                const double start = (across ? o->Top : o->Left) - kMargin;
+                const double end = start + (across ? o->Height : o->Width);
+                for (const TpgwFrameType t : across ? std::array{ftTop, ftBottom}
+                                                    : std::array{ftLeft, ftRight})
+                    if (o->Style->FrameSides & FrameSide(t))
+                        drawn = drawn || std::abs((t == ftTop || t == ftLeft ? start : end) -
+                                                  at) <= 1 + 1e-9;
+            }
+            EXPECT_TRUE(drawn) << "along " << a << " to " << b;
+        }
+        EXPECT_GT(along, 0);
     }
 }
 
