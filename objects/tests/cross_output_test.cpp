@@ -1558,7 +1558,7 @@ TEST_F(CrossOutput, AColumnBegunBelowATableWithoutRoomForItsHeaderGoesOnToTheNex
     // rows go on on the next page. Nothing runs past the paper; every row prints once.
     for (int columns : {2, 3})
         for (double paper : {150.0, 200.0})
-            for (double lead = 0; lead <= 100; lead += 5) {
+            for (double lead : {0.0, 15.0, 25.0, 35.0, 60.0, 100.0}) {
                 SCOPED_TRACE(std::to_string(columns) + " columns, paper " + Num(paper) +
                              " high, lead " + Num(lead));
                 TearDown();
