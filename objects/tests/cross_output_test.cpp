@@ -43,6 +43,23 @@ std::vector<std::string> SalesTable() {
 
 class CrossOutput : public CrossFixture {
 protected:
+    // cross: a table in holder of rows by columns numbered from 1, each cell r * 100 + c,
+    // without totals.
+    void GridCross(TpgwBand* holder, int rows, int columns) {
+        std::vector<std::string> sql{"create table grid (r INTEGER, c INTEGER, amount INTEGER)"};
+        for (int r = 1; r <= rows; ++r)
+            for (int k = 1; k <= columns; ++k)
+                sql.push_back("insert into grid values (" + std::to_string(r) + ", " +
+                              std::to_string(k) + ", " + std::to_string(r * 100 + k) + ")");
+        SqliteData(sql, "select * from grid");
+        cross = NewCross(holder, "Cross1");
+        cross->SetDataSet(dataSet.get());
+        cross->RowFields()->SetText("r");
+        cross->ColumnFields()->SetText("c");
+        cross->CellFields()->SetText("amount");
+        cross->SetShowColumnTotal(false);
+        cross->SetShowRowTotal(false);
+    }
     // What a prepared page shows: each object's box on the page, the band it stands in ("table"
     // for the cross-tab's own pieces) and a memo's text.
     struct Placed {
@@ -1518,19 +1535,7 @@ TEST_F(CrossOutput, AStripInPagesOwnHeightsAndColumnsLiesUnderNothing) {
         auto* records = NewBand(page, "Records", 200);
         records->SetRowCount(c.records);
         Text(records, "RecordMemo", "record")->SetWidth(100);
-        std::vector<std::string> sql{"create table grid (r INTEGER, c INTEGER, amount INTEGER)"};
-        for (int r = 1; r <= c.rows; ++r)
-            for (int k = 1; k <= c.columns; ++k)
-                sql.push_back("insert into grid values (" + std::to_string(r) + ", " +
-                              std::to_string(k) + ", " + std::to_string(r * 100 + k) + ")");
-        SqliteData(sql, "select * from grid");
-        cross = NewCross(holder, "Cross1");
-        cross->SetDataSet(dataSet.get());
-        cross->RowFields()->SetText("r");
-        cross->ColumnFields()->SetText("c");
-        cross->CellFields()->SetText("amount");
-        cross->SetShowColumnTotal(false);
-        cross->SetShowRowTotal(false);
+        GridCross(holder, c.rows, c.columns);
         cross->SetDownThenAcross(c.down);
         cross->SetRepeatHeaders(c.repeat);
         FixSizes(cross);
@@ -1576,22 +1581,9 @@ TEST_F(CrossOutput, AColumnBegunBelowATableWithoutRoomForItsHeaderGoesOnToTheNex
                 auto* records = NewBand(page, "Records", 200);
                 records->SetRowCount(6);
                 Text(records, "RecordMemo", "record")->SetWidth(100);
-                std::vector<std::string> sql{
-                    "create table grid (r INTEGER, c INTEGER, amount INTEGER)"};
-                for (int r = 1; r <= 3; ++r)
-                    for (int k = 1; k <= 10; ++k)
-                        sql.push_back("insert into grid values (" + std::to_string(r) + ", " +
-                                      std::to_string(k) + ", " + std::to_string(r * 100 + k) + ")");
-                SqliteData(sql, "select * from grid");
-                cross = NewCross(holder, "Cross1");
+                GridCross(holder, 3, 10);
                 cross->SetTop(top);
                 holder->SetHeight(top + 20);
-                cross->SetDataSet(dataSet.get());
-                cross->RowFields()->SetText("r");
-                cross->ColumnFields()->SetText("c");
-                cross->CellFields()->SetText("amount");
-                cross->SetShowColumnTotal(false);
-                cross->SetShowRowTotal(false);
                 FixSizes(cross);
                 ASSERT_TRUE(Prepare()) << report->Errors().Text();
                 int printed = 0;
